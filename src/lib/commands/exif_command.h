@@ -1,0 +1,23 @@
+// The EXIF listing command of Part 1.104. A plain synchronous function without
+// state; it may be called from any thread (Exiv2's log handler is installed
+// once, thread-safely).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "base/result.h"
+
+namespace tc {
+
+// The error text of every failure of get_exit (exact; part of the interface).
+inline constexpr char kExifReadError[] = "读取 Exif 信息出错";
+
+// Reads the whole file `file_path` (TIFF structure, or a JPEG with an Exif
+// APP1 segment) and lists the entries of its first image directory, Exif
+// directory and GPS directory in Exiv2's order, each as tag name + ": " +
+// Exiv2's readable value. Exiv2's warnings go to standard error, one a line.
+// Every failure is kExifReadError.
+[[nodiscard]] Result<std::vector<std::string>> get_exit(std::string file_path);
+
+}  // namespace tc
