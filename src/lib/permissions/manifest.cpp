@@ -1,0 +1,7 @@
+#include "permissions/manifest.h"
+
+namespace tc {
+
+ManifestTable build_manifest_table() { return {}; }
+
+}  // namespace tc
