@@ -1,0 +1,167 @@
+#include "shell_services/asset_protocol.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+
+#include "shell_services/content_type.h"
+#include "shell_services/path_text.h"
+#include "shell_services/scope_glob.h"
+
+namespace tc::shell {
+namespace {
+
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+AssetPlan refuse(AssetPlan plan, int status, std::string reason) {
+  plan.status = status;
+  plan.reason = std::move(reason);
+  plan.length = 0;
+  plan.offset = 0;
+  plan.file.reset();
+  plan.content_type = "text/plain";
+  plan.headers = {{"Content-Type", "text/plain"}};
+  return plan;
+}
+
+struct ByteRange {
+  std::uint64_t first = 0, last = 0;
+};
+
+bool parse_number(std::string_view text, std::uint64_t& out) {
+  if (text.empty()) return false;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return ec == std::errc() && end == text.data() + text.size();
+}
+
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+enum class RangeKind { kNone, kSatisfiable, kUnsatisfiable };
+
+// One "bytes=" range. Anything else (several ranges, another unit, bad syntax)
+// is ignored and the whole file is sent, as HTTP allows.
+RangeKind parse_range(std::string_view header, std::uint64_t size, ByteRange& range) {
+  header = trim(header);
+  constexpr std::string_view kUnit = "bytes=";
+  if (!header.starts_with(kUnit)) return RangeKind::kNone;
+  std::string_view spec = trim(header.substr(kUnit.size()));
+  if (spec.find(',') != std::string_view::npos) return RangeKind::kNone;
+  size_t dash = spec.find('-');
+  if (dash == std::string_view::npos) return RangeKind::kNone;
+  std::string_view a = trim(spec.substr(0, dash)), b = trim(spec.substr(dash + 1));
+  std::uint64_t first = 0, last = 0;
+  if (a.empty()) {  // "-n": the last n bytes
+    if (!parse_number(b, last)) return RangeKind::kNone;
+    if (last == 0 || size == 0) return RangeKind::kUnsatisfiable;
+    range.first = last >= size ? 0 : size - last;
+    range.last = size - 1;
+    return RangeKind::kSatisfiable;
+  }
+  if (!parse_number(a, first)) return RangeKind::kNone;
+  if (b.empty()) {
+    last = UINT64_MAX;
+  } else if (!parse_number(b, last) || last < first) {
+    return RangeKind::kNone;
+  }
+  if (first >= size) return RangeKind::kUnsatisfiable;
+  range.first = first;
+  range.last = last >= size ? size - 1 : last;
+  return RangeKind::kSatisfiable;
+}
+
+}  // namespace
+
+std::string percent_decode(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size() && hex_value(text[i + 1]) >= 0 &&
+        hex_value(text[i + 2]) >= 0) {
+      out += static_cast<char>(hex_value(text[i + 1]) * 16 + hex_value(text[i + 2]));
+      i += 2;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+AssetPlan plan_asset_request(std::string_view encoded_uri_path,
+                             std::optional<std::string_view> range_header,
+                             const std::vector<std::string>& allowed_scope) {
+  AssetPlan plan;
+  if (encoded_uri_path.starts_with('/')) encoded_uri_path.remove_prefix(1);
+  plan.path = percent_decode(encoded_uri_path);
+  const std::string& path = plan.path;
+
+  // A NUL would cut the path short in the system call: refuse, not truncate.
+  if (path.find('\0') != std::string::npos) return refuse(std::move(plan), 403, "path contains a NUL byte");
+  if (path.empty() || path.front() != '/') return refuse(std::move(plan), 403, "not a full path");
+  if (has_parent_component(path)) return refuse(std::move(plan), 403, "path has a \"..\" component");
+  bool admitted = false;
+  for (const std::string& pattern : allowed_scope) {
+    if (glob_matches(pattern, path)) {
+      admitted = true;
+      break;
+    }
+  }
+  if (!admitted) return refuse(std::move(plan), 403, "path is outside the allowed scope");
+
+  plan.file.reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (!plan.file.valid()) {
+    int err = errno;
+    return refuse(std::move(plan), err == ENOENT || err == ENOTDIR ? 404 : 500,
+                  std::string("cannot open: ") + std::strerror(err));
+  }
+  struct stat st {};
+  if (::fstat(plan.file.get(), &st) != 0) {
+    return refuse(std::move(plan), 500, std::string("cannot stat: ") + std::strerror(errno));
+  }
+  if (!S_ISREG(st.st_mode)) return refuse(std::move(plan), 500, "not a regular file");
+  // Reads from a regular file never block; clear the flag set for FIFOs above.
+  ::fcntl(plan.file.get(), F_SETFL, 0);
+  plan.total_size = static_cast<std::uint64_t>(st.st_size);
+
+  char head[16];
+  ssize_t got = ::pread(plan.file.get(), head, sizeof head, 0);
+  if (got < 0) return refuse(std::move(plan), 500, std::string("cannot read: ") + std::strerror(errno));
+  plan.content_type = content_type_for(path, std::string_view(head, static_cast<size_t>(got)));
+
+  const std::string size_text = std::to_string(plan.total_size);
+  ByteRange range;
+  RangeKind kind = range_header ? parse_range(*range_header, plan.total_size, range) : RangeKind::kNone;
+  if (kind == RangeKind::kUnsatisfiable) {
+    plan = refuse(std::move(plan), 416, "range not satisfiable");
+    plan.headers.emplace_back("Content-Range", "bytes */" + size_text);
+    return plan;
+  }
+  plan.headers = {{"Content-Type", plan.content_type}, {"Accept-Ranges", "bytes"}};
+  if (kind == RangeKind::kSatisfiable) {
+    plan.status = 206;
+    plan.offset = range.first;
+    plan.length = range.last - range.first + 1;
+    plan.headers.emplace_back("Content-Range", "bytes " + std::to_string(range.first) + "-" +
+                                                   std::to_string(range.last) + "/" + size_text);
+  } else {
+    plan.status = 200;
+    plan.offset = 0;
+    plan.length = plan.total_size;
+  }
+  plan.headers.emplace_back("Content-Length", std::to_string(plan.length));
+  return plan;
+}
+
+}  // namespace tc::shell

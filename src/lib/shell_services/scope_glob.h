@@ -1,0 +1,14 @@
+// Path patterns of the local-file protocol scope. Pure, safe from any thread.
+#pragma once
+
+#include <string_view>
+
+namespace tc::shell {
+
+// True when `path` matches `pattern` as a whole: "**" matches any text,
+// "/" included; "*" any text without "/"; "?" one character other than "/";
+// every other character itself. "**/" also matches nothing, so "**/*" admits
+// "/a.jpg" as well as "/photos/2024/a.jpg".
+bool glob_matches(std::string_view pattern, std::string_view path);
+
+}  // namespace tc::shell
