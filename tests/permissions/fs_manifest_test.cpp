@@ -2,6 +2,8 @@
 // permission groups.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "permissions/manifest.h"
 
 namespace tc {
@@ -17,7 +19,8 @@ const PermissionManifest& fs() {
 
 std::vector<json> paths(const Texts& patterns) {
   std::vector<json> out;
-  for (const std::string& pattern : patterns) out.push_back({{"path", pattern}});
+  for (const std::string& pattern : patterns)
+    out.push_back({{"path", pattern}});
   return out;
 }
 
@@ -36,7 +39,8 @@ TEST(FsManifest, PermissionFamiliesAndScopeEntries) {
         EXPECT_EQ(entry.size(), 1u);
         EXPECT_TRUE(entry.contains("path") && entry["path"].is_string());
       }
-    } else if (permission.commands_allowed.empty() && permission.commands_denied.empty()) {
+    } else if (permission.commands_allowed.empty() &&
+               permission.commands_denied.empty()) {
       ++empty;
     } else if (identifier.starts_with("deny-")) {
       ++deny;
@@ -49,8 +53,10 @@ TEST(FsManifest, PermissionFamiliesAndScopeEntries) {
   EXPECT_EQ(scope, 75u);
   EXPECT_EQ(empty, 3u);
   EXPECT_EQ(entries, 145u);
-  for (const char* identifier : {"deny-webview-data-linux", "deny-webview-data-windows", "scope"}) {
-    EXPECT_FALSE(fs().permissions.at(identifier).scope_allowed.has_value()) << identifier;
+  for (const char* identifier :
+       {"deny-webview-data-linux", "deny-webview-data-windows", "scope"}) {
+    EXPECT_FALSE(fs().permissions.at(identifier).scope_allowed.has_value())
+        << identifier;
   }
 }
 
@@ -63,7 +69,9 @@ TEST(FsManifest, CommandListsInStoredOrder) {
   const Case cases[] = {
       {"allow-write-file", {"write_file", "open", "write"}, {}},
       {"deny-write-file", {}, {"write_file"}},
-      {"allow-read-text-file-lines", {"read_text_file_lines", "read_text_file_lines_next"}, {}},
+      {"allow-read-text-file-lines",
+       {"read_text_file_lines", "read_text_file_lines_next"},
+       {}},
       {"allow-read-text-file-lines-next", {"read_text_file_lines_next"}, {}},
       {"deny-read-text-file-lines", {}, {"read_text_file_lines"}},
       {"create-app-specific-dirs", {"mkdir", "scope-app-index"}, {}},
@@ -72,23 +80,26 @@ TEST(FsManifest, CommandListsInStoredOrder) {
         "read_text_file_lines_next", "exists", "scope-app-recursive"},
        {}},
       {"read-all",
-       {"read_dir", "read_file", "read", "open", "read_text_file", "read_text_file_lines",
-        "read_text_file_lines_next", "seek", "stat", "lstat", "fstat", "exists", "watch",
-        "unwatch"},
+       {"read_dir", "read_file", "read", "open", "read_text_file",
+        "read_text_file_lines", "read_text_file_lines_next", "seek", "stat",
+        "lstat", "fstat", "exists", "watch", "unwatch"},
        {}},
       {"read-dirs", {"read_dir", "stat", "lstat", "fstat", "exists"}, {}},
       {"read-files",
        {"read_file", "read", "open", "read_text_file", "read_text_file_lines",
-        "read_text_file_lines_next", "seek", "stat", "lstat", "fstat", "exists"},
+        "read_text_file_lines_next", "seek", "stat", "lstat", "fstat",
+        "exists"},
        {}},
-      {"read-meta", {"read_dir", "stat", "lstat", "fstat", "exists", "size"}, {}},
+      {"read-meta",
+       {"read_dir", "stat", "lstat", "fstat", "exists", "size"},
+       {}},
       {"write-all",
-       {"mkdir", "create", "copy_file", "remove", "rename", "truncate", "ftruncate", "write",
-        "write_file", "write_text_file"},
+       {"mkdir", "create", "copy_file", "remove", "rename", "truncate",
+        "ftruncate", "write", "write_file", "write_text_file"},
        {}},
       {"write-files",
-       {"create", "copy_file", "remove", "rename", "truncate", "ftruncate", "write",
-        "write_file", "write_text_file"},
+       {"create", "copy_file", "remove", "rename", "truncate", "ftruncate",
+        "write", "write_file", "write_text_file"},
        {}},
   };
   for (const Case& c : cases) {
@@ -113,10 +124,12 @@ TEST(FsManifest, ScopePermissionsByDirectoryWord) {
       {"scope-app",
        {"$APPCONFIG", "$APPCONFIG/*", "$APPDATA", "$APPDATA/*", "$APPLOCALDATA",
         "$APPLOCALDATA/*", "$APPCACHE", "$APPCACHE/*", "$APPLOG", "$APPLOG/*"}},
-      {"scope-app-index", {"$APPCONFIG", "$APPDATA", "$APPLOCALDATA", "$APPCACHE", "$APPLOG"}},
+      {"scope-app-index",
+       {"$APPCONFIG", "$APPDATA", "$APPLOCALDATA", "$APPCACHE", "$APPLOG"}},
       {"scope-app-recursive",
-       {"$APPCONFIG", "$APPCONFIG/**", "$APPDATA", "$APPDATA/**", "$APPLOCALDATA",
-        "$APPLOCALDATA/**", "$APPCACHE", "$APPCACHE/**", "$APPLOG", "$APPLOG/**"}},
+       {"$APPCONFIG", "$APPCONFIG/**", "$APPDATA", "$APPDATA/**",
+        "$APPLOCALDATA", "$APPLOCALDATA/**", "$APPCACHE", "$APPCACHE/**",
+        "$APPLOG", "$APPLOG/**"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.identifier);
@@ -136,11 +149,14 @@ TEST(FsManifest, GroupsBundleCommandsWithADirectoryScope) {
       {"allow-app-read", {"read-all", "scope-app"}},
       {"allow-home-read-recursive", {"read-all", "scope-home-recursive"}},
       {"allow-appcache-meta", {"read-meta", "scope-appcache-index"}},
-      {"allow-appcache-meta-recursive", {"read-meta", "scope-appcache-recursive"}},
+      {"allow-appcache-meta-recursive",
+       {"read-meta", "scope-appcache-recursive"}},
       {"allow-desktop-write", {"write-all", "scope-desktop"}},
-      {"allow-applocaldata-write-recursive", {"write-all", "scope-applocaldata-recursive"}},
+      {"allow-applocaldata-write-recursive",
+       {"write-all", "scope-applocaldata-recursive"}},
       {"allow-video-meta", {"read-meta", "scope-video-index"}},
-      {"deny-default", {"deny-webview-data-linux", "deny-webview-data-windows"}},
+      {"deny-default",
+       {"deny-webview-data-linux", "deny-webview-data-windows"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.identifier);
@@ -167,13 +183,16 @@ TEST(FsManifest, GroupOrderAndMembership) {
   EXPECT_EQ(keys[6], "allow-appcache-meta");
   EXPECT_EQ(keys[149], "allow-video-write-recursive");
   EXPECT_EQ(keys.back(), "deny-default");
-  const auto temp = std::find(keys.begin(), keys.end(), "allow-temp-write-recursive");
+  const auto temp =
+      std::find(keys.begin(), keys.end(), "allow-temp-write-recursive");
   ASSERT_NE(temp, keys.end());
   EXPECT_EQ(*(temp + 1), "allow-template-meta");
   // "deny-default" is reached from the default group, the only group member.
   EXPECT_EQ(fs().default_group->members.back(), "deny-default");
   for (const std::string& member : fs().default_group->members) {
-    EXPECT_TRUE(fs().permissions.contains(member) || fs().groups.contains(member)) << member;
+    EXPECT_TRUE(fs().permissions.contains(member) ||
+                fs().groups.contains(member))
+        << member;
   }
 }
 

@@ -3,11 +3,11 @@
 // groups and qualified identifiers ("core:path:default") into other manifests.
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "permissions/manifest.h"
 

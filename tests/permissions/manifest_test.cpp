@@ -1,7 +1,8 @@
 #include "permissions/manifest.h"
 
-#include <algorithm>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "group_resolution.h"
 
@@ -47,13 +48,13 @@ TEST(ManifestTable, CountsOfPermissionsGroupsAndDefaultMembers) {
     std::size_t default_members;
   };
   const Case cases[] = {
-      {"core", 0, 0, 9},         {"core:app", 28, 0, 7},
-      {"core:event", 8, 0, 4},   {"core:image", 10, 0, 5},
-      {"core:menu", 44, 0, 22},  {"core:path", 16, 0, 8},
+      {"core", 0, 0, 9},           {"core:app", 28, 0, 7},
+      {"core:event", 8, 0, 4},     {"core:image", 10, 0, 5},
+      {"core:menu", 44, 0, 22},    {"core:path", 16, 0, 8},
       {"core:resources", 2, 0, 1}, {"core:tray", 22, 0, 11},
-      {"core:webview", 36, 0, 4}, {"core:window", 152, 0, 26},
-      {"dialog", 10, 0, 5},      {"fs", 136, 151, 3},
-      {"http", 8, 0, 4},         {"opener", 7, 0, 3},
+      {"core:webview", 36, 0, 4},  {"core:window", 152, 0, 26},
+      {"dialog", 10, 0, 5},        {"fs", 136, 151, 3},
+      {"http", 8, 0, 4},           {"opener", 7, 0, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.plugin);
@@ -88,8 +89,9 @@ TEST(ManifestTable, DefaultMembersKeepTheirStoredOrder) {
         "core:webview:default", "core:app:default", "core:image:default",
         "core:resources:default", "core:menu:default", "core:tray:default"}},
       {"core:app",
-       {"allow-version", "allow-name", "allow-shell-version", "allow-identifier",
-        "allow-bundle-type", "allow-register-listener", "allow-remove-listener"}},
+       {"allow-version", "allow-name", "allow-shell-version",
+        "allow-identifier", "allow-bundle-type", "allow-register-listener",
+        "allow-remove-listener"}},
       {"core:path",
        {"allow-resolve-directory", "allow-resolve", "allow-normalize",
         "allow-join", "allow-dirname", "allow-extname", "allow-basename",
@@ -119,7 +121,8 @@ TEST(ManifestTable, CommandPermissionsFollowTheRule) {
     SCOPED_TRACE(plugin);
     std::size_t twins = 0;
     for (const auto& [identifier, permission] : manifest.permissions) {
-      if (!identifier.starts_with("allow-") || permission.commands_allowed.empty()) {
+      if (!identifier.starts_with("allow-") ||
+          permission.commands_allowed.empty()) {
         continue;
       }
       SCOPED_TRACE(identifier);
@@ -142,8 +145,15 @@ TEST(ManifestTable, CommandPermissionsFollowTheRule) {
       EXPECT_EQ(manifest.permissions.size(), 2 * twins);
     }
   }
-  EXPECT_EQ(table().at("core:window").permissions.at("allow-internal-toggle-maximize").identifier.size(), 30u);
-  EXPECT_EQ(table().at("core:window").permissions.at("allow-set-visible-on-all-workspaces").commands_allowed,
+  EXPECT_EQ(table()
+                .at("core:window")
+                .permissions.at("allow-internal-toggle-maximize")
+                .identifier.size(),
+            30u);
+  EXPECT_EQ(table()
+                .at("core:window")
+                .permissions.at("allow-set-visible-on-all-workspaces")
+                .commands_allowed,
             Texts{"set_visible_on_all_workspaces"});
 }
 
@@ -158,7 +168,8 @@ TEST(ManifestTable, IdentifiersSortInByteOrder) {
       {"core:app", "allow-set-dock-visibility", "allow-shell-version"},
       {"core:app", "allow-shell-version", "allow-version"},
       {"core:app", "allow-version", "deny-app-hide"},
-      {"core:menu", "allow-set-as-window-menu", "allow-set-as-windows-menu-for-nsapp"},
+      {"core:menu", "allow-set-as-window-menu",
+       "allow-set-as-windows-menu-for-nsapp"},
       {"core:menu", "allow-remove", "allow-remove-at"},
       {"core:path", "allow-resolve", "allow-resolve-directory"},
       {"fs", "allow-write-text-file", "create-app-specific-dirs"},
@@ -205,18 +216,20 @@ TEST(ManifestTable, DefaultGroupsResolveToTheirGrants) {
     std::size_t commands;
   };
   // Which commands of each plugin the default group grants.
-  const Case cases[] = {{"core:app", 7},   {"core:event", 4}, {"core:image", 5},
-                        {"core:menu", 22}, {"core:path", 8},  {"core:resources", 1},
-                        {"core:tray", 11}, {"core:webview", 4}, {"core:window", 26},
-                        {"dialog", 5},     {"http", 4},       {"opener", 2}};
+  const Case cases[] = {
+      {"core:app", 7},   {"core:event", 4},   {"core:image", 5},
+      {"core:menu", 22}, {"core:path", 8},    {"core:resources", 1},
+      {"core:tray", 11}, {"core:webview", 4}, {"core:window", 26},
+      {"dialog", 5},     {"http", 4},         {"opener", 2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.plugin);
     EXPECT_EQ(resolve(table(), c.plugin).commands.size(), c.commands);
   }
   const auto app = resolve(table(), "core:app").commands;
-  for (const char* command : {"app_hide", "app_show", "default_window_icon",
-                              "fetch_data_store_identifiers", "remove_data_store",
-                              "set_app_theme", "set_dock_visibility"}) {
+  for (const char* command :
+       {"app_hide", "app_show", "default_window_icon",
+        "fetch_data_store_identifiers", "remove_data_store", "set_app_theme",
+        "set_dock_visibility"}) {
     EXPECT_FALSE(app.contains(command)) << command;
   }
   EXPECT_TRUE(app.contains("shell_version"));
@@ -231,16 +244,19 @@ TEST(ManifestTable, DefaultGroupsResolveToTheirGrants) {
   }
 
   const auto opener = resolve(table(), "opener");
-  EXPECT_EQ(opener.commands, (std::set<std::string>{"open_url", "reveal_item_in_dir"}));
-  EXPECT_EQ(opener.scope_entries,
-            (std::vector<json>{{{"url", "mailto:*"}}, {{"url", "tel:*"}},
-                               {{"url", "http://*"}}, {{"url", "https://*"}}}));
+  EXPECT_EQ(opener.commands,
+            (std::set<std::string>{"open_url", "reveal_item_in_dir"}));
+  EXPECT_EQ(opener.scope_entries, (std::vector<json>{{{"url", "mailto:*"}},
+                                                     {{"url", "tel:*"}},
+                                                     {{"url", "http://*"}},
+                                                     {{"url", "https://*"}}}));
   EXPECT_TRUE(resolve(table(), "http").scope_entries.empty());
   EXPECT_TRUE(resolve(table(), "dialog").scope_entries.empty());
 }
 
 TEST(ManifestTable, OpenerUrlPermissionHasEmptyListsAndNoDenials) {
-  const Permission& urls = table().at("opener").permissions.at("allow-default-urls");
+  const Permission& urls =
+      table().at("opener").permissions.at("allow-default-urls");
   EXPECT_TRUE(urls.commands_allowed.empty());
   EXPECT_TRUE(urls.commands_denied.empty());
   ASSERT_TRUE(urls.scope_allowed.has_value());
@@ -248,7 +264,8 @@ TEST(ManifestTable, OpenerUrlPermissionHasEmptyListsAndNoDenials) {
   EXPECT_FALSE(urls.scope_denied.has_value());
   // The only permission of "http" and "opener" with scope entries.
   for (const char* plugin : {"http", "opener"}) {
-    for (const auto& [identifier, permission] : table().at(plugin).permissions) {
+    for (const auto& [identifier, permission] :
+         table().at(plugin).permissions) {
       if (identifier != "allow-default-urls") {
         EXPECT_FALSE(permission.scope_allowed.has_value()) << identifier;
       }

@@ -52,24 +52,29 @@ TEST(PermissionChecker, AdmitsOnlyGrantedCommandsFromLocalPagesInMain) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("'") + c.key + "' from '" + c.window + "'");
-    Result<std::vector<AllowedCommandEntry>> result =
-        checker().admit(c.key, c.window, "main", c.origin, "https://example.com/");
+    Result<std::vector<AllowedCommandEntry>> result = checker().admit(
+        c.key, c.window, "main", c.origin, "https://example.com/");
     EXPECT_EQ(result.ok(), c.admitted);
     if (!result.ok()) {
-      EXPECT_EQ(result.error(), std::string("Command ") + c.key + " not allowed by ACL");
+      EXPECT_EQ(result.error(),
+                std::string("Command ") + c.key + " not allowed by ACL");
     }
   }
 }
 
 TEST(PermissionChecker, ReturnsTheFittingEntries) {
-  auto join = checker().admit("plugin:path|join", "main", "main", PageOrigin::kLocal);
+  auto join =
+      checker().admit("plugin:path|join", "main", "main", PageOrigin::kLocal);
   ASSERT_TRUE(join.ok());
   ASSERT_EQ(join.value().size(), 1u);
   EXPECT_EQ(join.value().front().window_patterns.front().text(), "main");
   auto own = checker().admit("open_folder", "main", "main", PageOrigin::kLocal);
   ASSERT_TRUE(own.ok());
   EXPECT_TRUE(own.value().empty());
-  EXPECT_TRUE(checker().admit(kFetchChannelDataCommand, "x", "x", PageOrigin::kRemote).ok());
+  EXPECT_TRUE(
+      checker()
+          .admit(kFetchChannelDataCommand, "x", "x", PageOrigin::kRemote)
+          .ok());
 }
 
 TEST(PermissionChecker, OpenerScopeAdmitsItsFourSchemes) {
@@ -106,10 +111,13 @@ TEST(UrlAdmitted, DeniedEntriesComeFirst) {
   EXPECT_TRUE(url_admitted(scope, "https://fine.example/x"));
   EXPECT_FALSE(url_admitted(scope, "https://blocked.example/x"));
 
-  // A denial that cannot be read refuses; an allowance that cannot be read admits nothing.
-  const ResolvedScope unreadable_denial{{{{"url", "https://*"}}}, {{{"path", "x"}}}};
+  // A denial that cannot be read refuses; an allowance that cannot be read
+  // admits nothing.
+  const ResolvedScope unreadable_denial{{{{"url", "https://*"}}},
+                                        {{{"path", "x"}}}};
   EXPECT_FALSE(url_admitted(unreadable_denial, "https://fine.example/x"));
-  const ResolvedScope unreadable_allowance{{json("https://*"), {{"url", 5}}}, {}};
+  const ResolvedScope unreadable_allowance{{json("https://*"), {{"url", 5}}},
+                                           {}};
   EXPECT_FALSE(url_admitted(unreadable_allowance, "https://fine.example/x"));
 }
 
@@ -126,7 +134,8 @@ TEST(PermissionChecker, HoldsTheMovedInDataAndEmptyCaches) {
 TEST(PermissionChecker, GeneralEntriesAndCommandScopeCache) {
   PermissionSet set;
   AllowedCommandEntry remote;
-  remote.origin = {CommandOrigin::Kind::kRemote, pattern("https://trusted.example/*")};
+  remote.origin = {CommandOrigin::Kind::kRemote,
+                   pattern("https://trusted.example/*")};
   remote.window_patterns.push_back(pattern("main"));
   AllowedCommandEntry by_webview;
   by_webview.webview_patterns.push_back(pattern("panel-*"));
@@ -140,16 +149,27 @@ TEST(PermissionChecker, GeneralEntriesAndCommandScopeCache) {
   PermissionChecker moved_from({}, std::move(set));
   const PermissionChecker general(std::move(moved_from));
 
-  EXPECT_TRUE(general.admit("plugin:x|remote", "main", "w", PageOrigin::kRemote,
-                            "https://trusted.example/page").ok());
-  EXPECT_FALSE(general.admit("plugin:x|remote", "main", "w", PageOrigin::kRemote,
-                             "https://other.example/page").ok());
-  EXPECT_FALSE(general.admit("plugin:x|remote", "main", "w", PageOrigin::kLocal).ok());
-  EXPECT_TRUE(general.admit("plugin:x|local", "any", "panel-1", PageOrigin::kLocal).ok());
-  EXPECT_FALSE(general.admit("plugin:x|local", "any", "main", PageOrigin::kLocal).ok());
-  EXPECT_FALSE(general.admit("plugin:x|denied", "any", "panel-1", PageOrigin::kLocal).ok());
+  EXPECT_TRUE(general
+                  .admit("plugin:x|remote", "main", "w", PageOrigin::kRemote,
+                         "https://trusted.example/page")
+                  .ok());
+  EXPECT_FALSE(general
+                   .admit("plugin:x|remote", "main", "w", PageOrigin::kRemote,
+                          "https://other.example/page")
+                   .ok());
+  EXPECT_FALSE(
+      general.admit("plugin:x|remote", "main", "w", PageOrigin::kLocal).ok());
+  EXPECT_TRUE(
+      general.admit("plugin:x|local", "any", "panel-1", PageOrigin::kLocal)
+          .ok());
+  EXPECT_FALSE(
+      general.admit("plugin:x|local", "any", "main", PageOrigin::kLocal).ok());
+  EXPECT_FALSE(
+      general.admit("plugin:x|denied", "any", "panel-1", PageOrigin::kLocal)
+          .ok());
   // With own commands checked, one without an entry is refused.
-  EXPECT_FALSE(general.admit("movefile_to", "main", "main", PageOrigin::kLocal).ok());
+  EXPECT_FALSE(
+      general.admit("movefile_to", "main", "main", PageOrigin::kLocal).ok());
 
   ASSERT_EQ(general.command_scope_cache().size(), 1u);
   EXPECT_TRUE(general.command_scope_cache().contains(7));

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+
 #include "group_resolution.h"
 #include "permissions/manifest.h"
 
@@ -39,8 +42,9 @@ TEST(PermissionSet, AllowsExactlyWhatTheGrantedDefaultGroupsAllow) {
   EXPECT_EQ(actual.size(), 99u);
 
   // Its one global scope is the opener's URL permission.
-  EXPECT_EQ(set().global_scopes.at("opener").allowed,
-            *table.at("opener").permissions.at("allow-default-urls").scope_allowed);
+  EXPECT_EQ(
+      set().global_scopes.at("opener").allowed,
+      *table.at("opener").permissions.at("allow-default-urls").scope_allowed);
 }
 
 TEST(PermissionSet, KeysStandInByteOrderGroupedByPlugin) {
@@ -49,7 +53,8 @@ TEST(PermissionSet, KeysStandInByteOrderGroupedByPlugin) {
   EXPECT_EQ(all.front(), "plugin:app|bundle_type");
   EXPECT_EQ(all.back(), "plugin:window|title");
   EXPECT_TRUE(std::is_sorted(all.begin(), all.end()));
-  const auto version = std::find(all.begin(), all.end(), "plugin:app|shell_version");
+  const auto version =
+      std::find(all.begin(), all.end(), "plugin:app|shell_version");
   ASSERT_NE(version, all.end());
   EXPECT_EQ(*(version - 1), "plugin:app|remove_listener");
   EXPECT_EQ(*(version + 1), "plugin:app|version");
@@ -59,11 +64,20 @@ TEST(PermissionSet, KeysStandInByteOrderGroupedByPlugin) {
     ASSERT_TRUE(key.starts_with("plugin:"));
     per_plugin[key.substr(7, key.find('|') - 7)]++;
   }
-  EXPECT_EQ(per_plugin, (std::map<std::string, std::size_t>{
-                            {"app", 7},  {"dialog", 5}, {"event", 4},  {"http", 4},
-                            {"image", 5}, {"menu", 22}, {"opener", 2}, {"path", 8},
-                            {"resources", 1}, {"tray", 11}, {"webview", 4}, {"window", 26}}));
-  for (const char* key : {"plugin:dialog|open", "plugin:path|join", "plugin:path|resolve_directory"}) {
+  EXPECT_EQ(per_plugin, (std::map<std::string, std::size_t>{{"app", 7},
+                                                            {"dialog", 5},
+                                                            {"event", 4},
+                                                            {"http", 4},
+                                                            {"image", 5},
+                                                            {"menu", 22},
+                                                            {"opener", 2},
+                                                            {"path", 8},
+                                                            {"resources", 1},
+                                                            {"tray", 11},
+                                                            {"webview", 4},
+                                                            {"window", 26}}));
+  for (const char* key : {"plugin:dialog|open", "plugin:path|join",
+                          "plugin:path|resolve_directory"}) {
     EXPECT_TRUE(set().allowed_commands.contains(key)) << key;
   }
 }
@@ -88,9 +102,10 @@ TEST(PermissionSet, OtherFieldsAndTheOpenerScope) {
   EXPECT_FALSE(set().check_app_commands);
   ASSERT_EQ(set().global_scopes.size(), 1u);
   const ResolvedScope& opener = set().global_scopes.at("opener");
-  EXPECT_EQ(opener.allowed,
-            (std::vector<json>{{{"url", "mailto:*"}}, {{"url", "tel:*"}},
-                               {{"url", "http://*"}}, {{"url", "https://*"}}}));
+  EXPECT_EQ(opener.allowed, (std::vector<json>{{{"url", "mailto:*"}},
+                                               {{"url", "tel:*"}},
+                                               {{"url", "http://*"}},
+                                               {{"url", "https://*"}}}));
   EXPECT_TRUE(opener.denied.empty());
 }
 

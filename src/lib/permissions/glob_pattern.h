@@ -22,7 +22,9 @@ class GlobPattern {
 
   const std::string& text() const { return text_; }
 
-  bool operator==(const GlobPattern& other) const { return text_ == other.text_; }
+  bool operator==(const GlobPattern& other) const {
+    return text_ == other.text_;
+  }
 
  private:
   enum class TokenKind : char { kLiteral, kAnyOne, kAnyRun };

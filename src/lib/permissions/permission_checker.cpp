@@ -89,7 +89,8 @@ Result<std::vector<AllowedCommandEntry>> PermissionChecker::admit(
   using Admitted = Result<std::vector<AllowedCommandEntry>>;
   std::lock_guard<std::mutex> lock(*mutex_);
   if (!is_shell_command(command_key)) {
-    if (!permission_set_.check_app_commands) return Admitted(std::vector<AllowedCommandEntry>{});
+    if (!permission_set_.check_app_commands)
+      return Admitted(std::vector<AllowedCommandEntry>{});
   } else if (command_key == kFetchChannelDataCommand) {
     return Admitted(std::vector<AllowedCommandEntry>{});
   }

@@ -1,9 +1,8 @@
 // Turns a generated scope entry into its JSON object.
 #pragma once
 
-#include <vector>
-
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "permissions/permission_data.h"
 
@@ -17,7 +16,8 @@ inline nlohmann::json to_json(ScopeEntry entry) {
   return object;
 }
 
-inline std::vector<nlohmann::json> to_json(std::span<const ScopeEntry> entries) {
+inline std::vector<nlohmann::json> to_json(
+    std::span<const ScopeEntry> entries) {
   std::vector<nlohmann::json> out;
   out.reserve(entries.size());
   for (ScopeEntry entry : entries) out.push_back(to_json(entry));
