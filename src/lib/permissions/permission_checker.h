@@ -49,7 +49,8 @@ bool url_admitted(const ResolvedScope& scope, std::string_view url);
 
 class PermissionChecker {
  public:
-  // Takes ownership of both.
+  // Takes ownership of both. A moved-from checker may only be destroyed or
+  // assigned to.
   PermissionChecker(ManifestTable manifests, PermissionSet permission_set);
 
   PermissionChecker(PermissionChecker&&) noexcept = default;
