@@ -1,0 +1,33 @@
+// Unrecoverable failures: reported once on standard error with the thread's
+// name and the source location, then carried up as UnrecoverableFailure to
+// the place that ends the thread or the process. Thread-safe.
+#pragma once
+
+#include <exception>
+#include <source_location>
+#include <string>
+#include <string_view>
+
+namespace tc {
+
+// Thrown after the failure has been reported; catch it to end the thread.
+struct UnrecoverableFailure : std::exception {
+  const char* what() const noexcept override { return "unrecoverable failure (already reported)"; }
+};
+
+// The calling thread's name as failure reports show it ("main" for the main
+// thread once process_main has named it; otherwise the system's name).
+std::string current_thread_name();
+// Names the calling thread; the system name is cut to 15 bytes, the reported
+// name is kept whole. REQUIRES: name has no NUL.
+void set_current_thread_name(std::string_view name, bool also_system_name = true);
+
+// Writes "thread '<name>' failed at <file>:<line>:<column>:\n<message>\n".
+void report_failure(std::string_view message,
+                    std::source_location where = std::source_location::current());
+
+// Reports and throws UnrecoverableFailure.
+[[noreturn]] void fail(std::string_view message,
+                       std::source_location where = std::source_location::current());
+
+}  // namespace tc

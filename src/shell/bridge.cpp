@@ -1,0 +1,136 @@
+// The command bridge: the ipc scheme and, after a failed request, the
+// message channel. Both check the invocation key before anything else; a
+// wrong or missing key gets no answer and runs nothing.
+#include "shell/bridge_protocol.h"
+#include "shell/gobject_holders.h"
+#include "shell/runtime_private.h"
+#include "shell/scheme_response_private.h"
+
+#include <exception>
+
+namespace tc::shell {
+
+namespace {
+
+constexpr const char* kPageOrigin = "app://localhost";
+
+CommandRequest request_from(const Runtime& runtime, BridgeMessage message) {
+  const char* page = runtime.web_view ? webkit_web_view_get_uri(runtime.web_view) : nullptr;
+  CommandRequest r;
+  r.name = std::move(message.command);
+  r.arguments = std::move(message.arguments);
+  r.window_label = runtime.setup.window.label;
+  r.webview_label = runtime.setup.window.label;
+  r.local_page = is_own_page(page);
+  r.page_url = page ? page : "";
+  return r;
+}
+
+std::vector<std::uint8_t> read_body(WebKitURISchemeRequest* request) {
+  std::vector<std::uint8_t> body;
+  auto stream = ObjectRef<GInputStream>::adopt(webkit_uri_scheme_request_get_http_body(request));
+  if (!stream) return body;
+  std::uint8_t chunk[16384];
+  for (;;) {
+    gssize n = g_input_stream_read(stream.get(), chunk, sizeof chunk, nullptr, nullptr);
+    if (n <= 0) break;
+    body.insert(body.end(), chunk, chunk + n);
+  }
+  return body;
+}
+
+Headers reply_headers() {
+  return {{"Content-Type", "application/json"}, {"Access-Control-Allow-Origin", kPageOrigin}};
+}
+
+}  // namespace
+
+void on_ipc_request(WebKitURISchemeRequest* request, gpointer data) noexcept {
+  auto* runtime = static_cast<Runtime*>(data);
+  try {
+    SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
+    auto header = [&](std::string_view name) -> std::string_view {
+      const char* v = headers ? soup_message_headers_get_one(headers, std::string(name).c_str()) : nullptr;
+      return v ? std::string_view(v) : std::string_view();
+    };
+    // Left unfinished on purpose: WebKit drops the request when the page leaves,
+    // and the sender learns nothing.
+    if (!key_matches(runtime->invocation_key, header(kKeyHeader))) return;
+
+    auto held = ObjectRef<WebKitURISchemeRequest>::retain(request);
+    auto shared = std::make_shared<ObjectRef<WebKitURISchemeRequest>>(std::move(held));
+    Reply reply([shared](bool success, std::string json) {
+      finish_with_text(shared->get(), success ? 200 : 400, reply_headers(), std::move(json));
+      shared->reset();
+    });
+    const char* method = webkit_uri_scheme_request_get_http_method(request);
+    if (!method || std::string_view(method) != "POST") {
+      reply.reject_text("the command bridge accepts POST requests only");
+      return;
+    }
+    const char* path = webkit_uri_scheme_request_get_path(request);
+    auto message = parse_ipc_request(path ? path : "", header("Content-Type"), read_body(request),
+                                     header(kCallbackHeader), header(kErrorHeader));
+    if (!message) {
+      reply.reject_text(message.error());
+      return;
+    }
+    runtime->router.route(request_from(*runtime, std::move(message).value()), reply);
+  } catch (...) {
+    // Nothing sensible is left to answer with; the page's request stays open.
+  }
+}
+
+namespace {
+
+// A channel reply kept for a later answer, with the context to answer in.
+struct HeldReply {
+  HeldReply(WebKitScriptMessageReply* r, ObjectRef<JSCContext> c)
+      : reply(webkit_script_message_reply_ref(r)), context(std::move(c)) {}
+  HeldReply(const HeldReply&) = delete;
+  HeldReply& operator=(const HeldReply&) = delete;
+  ~HeldReply() { webkit_script_message_reply_unref(reply); }
+  WebKitScriptMessageReply* reply;
+  ObjectRef<JSCContext> context;
+};
+
+gboolean on_channel_message(WebKitUserContentManager*, JSCValue* value,
+                            WebKitScriptMessageReply* script_reply, gpointer data) noexcept {
+  auto* runtime = static_cast<Runtime*>(data);
+  try {
+    std::string text = jsc_value_is_string(value) ? take_string(jsc_value_to_string(value)) : "";
+    std::string key;
+    auto message = parse_channel_message(text, key);
+    if (!key_matches(runtime->invocation_key, key)) {
+      // Held, not answered: an unanswered message would otherwise get undefined.
+      runtime->held_replies.emplace_back(webkit_script_message_reply_ref(script_reply));
+      return TRUE;
+    }
+    auto held = std::make_shared<HeldReply>(
+        script_reply, ObjectRef<JSCContext>::retain(jsc_value_get_context(value)));
+    Reply reply([held](bool success, std::string json) {
+      auto answer = ObjectRef<JSCValue>::adopt(
+          jsc_value_new_string(held->context.get(), channel_reply_text(success, json).c_str()));
+      webkit_script_message_reply_return_value(held->reply, answer.get());
+    });
+    if (!message) {
+      reply.reject_text(message.error());
+      return TRUE;
+    }
+    runtime->router.route(request_from(*runtime, std::move(message).value()), reply);
+  } catch (...) {
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+void install_message_channel(Runtime& runtime) {
+  auto* manager = runtime.content_manager.get();
+  webkit_user_content_manager_register_script_message_handler_with_reply(
+      manager, std::string(kChannelName).c_str(), nullptr);
+  std::string signal = "script-message-with-reply-received::" + std::string(kChannelName);
+  g_signal_connect(manager, signal.c_str(), G_CALLBACK(on_channel_message), &runtime);
+}
+
+}  // namespace tc::shell

@@ -1,0 +1,17 @@
+// The scripts the shell places into its own pages before any page script
+// runs. GTK-free; the texts are built once per run.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tc::shell {
+
+// Defines window.__shell__ (invoke, convertFileSrc) bound to `invocation_key`.
+std::string shell_interface_script(std::string_view invocation_key);
+
+// Opens links in the system's browser: a new-window target, or Ctrl/Shift
+// held, with an http, https, mailto or tel URL.
+std::string_view opener_link_script();
+
+}  // namespace tc::shell

@@ -1,0 +1,184 @@
+// The dialog plugin: file and folder choosers and message boxes, modal to the
+// window `main`. Each answers when the user closes it; closing without a
+// choice answers null (or false for ask and confirm).
+#include "shell/gobject_holders.h"
+#include "shell/runtime_private.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace tc::shell {
+
+namespace {
+
+const nlohmann::json& options_of(const nlohmann::json& args) {
+  static const nlohmann::json kEmpty = nlohmann::json::object();
+  if (args.is_object()) {
+    auto it = args.find("options");
+    if (it != args.end() && it->is_object()) return *it;
+    return args;
+  }
+  return kEmpty;
+}
+
+std::string text_option(const nlohmann::json& options, const char* name, std::string fallback = {}) {
+  auto it = options.find(name);
+  return it != options.end() && it->is_string() ? it->get<std::string>() : fallback;
+}
+
+bool bool_option(const nlohmann::json& options, const char* name) {
+  auto it = options.find(name);
+  return it != options.end() && it->is_boolean() && it->get<bool>();
+}
+
+// The chooser must start in a real folder: without one GTK opens on "Recent",
+// where a folder cannot be selected. A missing default folder falls back to
+// its nearest existing parent, then to the home folder.
+std::string starting_folder(const std::string& default_path) {
+  std::error_code ec;
+  std::filesystem::path p(default_path);
+  if (!default_path.empty() && p.is_absolute()) {
+    for (; !p.empty(); p = p.parent_path()) {
+      if (std::filesystem::is_directory(p, ec)) return p.string();
+      if (p == p.parent_path()) break;
+    }
+  }
+  return g_get_home_dir();
+}
+
+struct ChooserRequest {
+  Reply reply;
+  bool multiple;
+};
+
+std::string take_filename(gchar* owned) { return take_string(owned); }
+
+void on_chooser_response(GtkDialog* dialog, gint response, gpointer data) noexcept {
+  std::unique_ptr<ChooserRequest> request(static_cast<ChooserRequest*>(data));
+  try {
+    auto* chooser = GTK_FILE_CHOOSER(dialog);
+    if (response != GTK_RESPONSE_ACCEPT) {
+      request->reply.resolve_json(nullptr);
+    } else if (request->multiple) {
+      nlohmann::json paths = nlohmann::json::array();
+      GSList* list = gtk_file_chooser_get_filenames(chooser);
+      for (GSList* l = list; l; l = l->next) paths.push_back(take_filename(static_cast<gchar*>(l->data)));
+      g_slist_free(list);
+      request->reply.resolve_json(paths);
+    } else {
+      gchar* name = gtk_file_chooser_get_filename(chooser);
+      if (name) request->reply.resolve_json(take_filename(name));
+      else request->reply.resolve_json(nullptr);
+    }
+  } catch (const std::exception& e) {
+    request->reply.reject_text(e.what());
+  }
+  gtk_widget_destroy(GTK_WIDGET(dialog));
+}
+
+void open_chooser(Runtime& runtime, const nlohmann::json& args, Reply reply, bool save) {
+  const auto& options = options_of(args);
+  bool directory = !save && bool_option(options, "directory");
+  bool multiple = !save && bool_option(options, "multiple");
+  std::string title = text_option(options, "title", save ? "Save" : directory ? "Select Folder" : "Open");
+  std::string default_path = text_option(options, "defaultPath");
+
+  GtkFileChooserAction action = save ? GTK_FILE_CHOOSER_ACTION_SAVE
+                                : directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER
+                                            : GTK_FILE_CHOOSER_ACTION_OPEN;
+  const char* accept = save ? "_Save" : directory ? "_Select" : "_Open";
+  GtkWidget* dialog = gtk_file_chooser_dialog_new(title.c_str(), runtime.window, action, "_Cancel",
+                                                  GTK_RESPONSE_CANCEL, accept, GTK_RESPONSE_ACCEPT,
+                                                  nullptr);
+  auto* chooser = GTK_FILE_CHOOSER(dialog);
+  gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
+  gtk_window_set_destroy_with_parent(GTK_WINDOW(dialog), TRUE);
+  gtk_file_chooser_set_select_multiple(chooser, multiple);
+  gtk_file_chooser_set_local_only(chooser, TRUE);
+  if (save) gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
+
+  std::error_code ec;
+  std::filesystem::path def(default_path);
+  bool names_file = !default_path.empty() && !std::filesystem::is_directory(def, ec);
+  if (names_file && (save || std::filesystem::is_regular_file(def, ec))) {
+    gtk_file_chooser_set_current_folder(chooser, starting_folder(def.parent_path().string()).c_str());
+    if (save) gtk_file_chooser_set_current_name(chooser, def.filename().c_str());
+    else gtk_file_chooser_select_filename(chooser, default_path.c_str());
+  } else {
+    gtk_file_chooser_set_current_folder(chooser, starting_folder(default_path).c_str());
+  }
+  auto* request = new ChooserRequest{std::move(reply), multiple};
+  g_signal_connect(dialog, "response", G_CALLBACK(on_chooser_response), request);
+  gtk_widget_show(dialog);
+}
+
+enum class MessageKind { message, ask, confirm };
+
+struct MessageRequest {
+  Reply reply;
+  MessageKind kind;
+};
+
+void on_message_response(GtkDialog* dialog, gint response, gpointer data) noexcept {
+  std::unique_ptr<MessageRequest> request(static_cast<MessageRequest*>(data));
+  if (request->kind == MessageKind::message) request->reply.resolve_json(nullptr);
+  else request->reply.resolve_json(response == GTK_RESPONSE_YES || response == GTK_RESPONSE_OK);
+  gtk_widget_destroy(GTK_WIDGET(dialog));
+}
+
+void open_message(Runtime& runtime, const nlohmann::json& args, Reply reply, MessageKind kind) {
+  if (!args.is_object() || !args.contains("message") || !args["message"].is_string()) {
+    reply.reject_text("invalid args for the dialog: `message` must be a text");
+    return;
+  }
+  std::string message = args["message"].get<std::string>();
+  std::string title = text_option(args, "title", runtime.setup.window.title);
+  std::string level = text_option(args, "kind", "info");
+  GtkMessageType type = level == "warning" ? GTK_MESSAGE_WARNING
+                        : level == "error" ? GTK_MESSAGE_ERROR
+                        : kind == MessageKind::message ? GTK_MESSAGE_INFO
+                                                        : GTK_MESSAGE_QUESTION;
+  GtkWidget* dialog = gtk_message_dialog_new(runtime.window,
+                                             GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT), type,
+                                             GTK_BUTTONS_NONE, "%s", message.c_str());
+  gtk_window_set_title(GTK_WINDOW(dialog), title.c_str());
+  switch (kind) {
+    case MessageKind::message:
+      gtk_dialog_add_button(GTK_DIALOG(dialog), text_option(args, "okLabel", "_OK").c_str(), GTK_RESPONSE_OK);
+      break;
+    case MessageKind::ask:
+      gtk_dialog_add_button(GTK_DIALOG(dialog), text_option(args, "cancelLabel", "_No").c_str(), GTK_RESPONSE_NO);
+      gtk_dialog_add_button(GTK_DIALOG(dialog), text_option(args, "okLabel", "_Yes").c_str(), GTK_RESPONSE_YES);
+      break;
+    case MessageKind::confirm:
+      gtk_dialog_add_button(GTK_DIALOG(dialog), text_option(args, "cancelLabel", "_Cancel").c_str(), GTK_RESPONSE_CANCEL);
+      gtk_dialog_add_button(GTK_DIALOG(dialog), text_option(args, "okLabel", "_OK").c_str(), GTK_RESPONSE_OK);
+      break;
+  }
+  auto* request = new MessageRequest{std::move(reply), kind};
+  g_signal_connect(dialog, "response", G_CALLBACK(on_message_response), request);
+  gtk_widget_show(dialog);
+}
+
+}  // namespace
+
+void install_dialog_plugin(Runtime& runtime) {
+  auto& r = runtime.router;
+  r.add_plugin_command("plugin:dialog|open", [&runtime](const nlohmann::json& a, Reply reply) {
+    open_chooser(runtime, a, std::move(reply), false);
+  });
+  r.add_plugin_command("plugin:dialog|save", [&runtime](const nlohmann::json& a, Reply reply) {
+    open_chooser(runtime, a, std::move(reply), true);
+  });
+  r.add_plugin_command("plugin:dialog|message", [&runtime](const nlohmann::json& a, Reply reply) {
+    open_message(runtime, a, std::move(reply), MessageKind::message);
+  });
+  r.add_plugin_command("plugin:dialog|ask", [&runtime](const nlohmann::json& a, Reply reply) {
+    open_message(runtime, a, std::move(reply), MessageKind::ask);
+  });
+  r.add_plugin_command("plugin:dialog|confirm", [&runtime](const nlohmann::json& a, Reply reply) {
+    open_message(runtime, a, std::move(reply), MessageKind::confirm);
+  });
+}
+
+}  // namespace tc::shell

@@ -1,0 +1,19 @@
+// Finishing a WebKit scheme request from plain values.
+#pragma once
+
+#include "shell/shell_setup.h"
+
+#include <webkit2/webkit2.h>
+
+#include <string>
+
+namespace tc::shell {
+
+// Finishes `request` with `status`, `headers` and the bytes of `body`.
+void finish_with_text(WebKitURISchemeRequest* request, int status, const Headers& headers,
+                      std::string body);
+// Finishes `request` with a stream of `length` bytes; takes its own reference.
+void finish_with_stream(WebKitURISchemeRequest* request, int status, const Headers& headers,
+                        GInputStream* stream, gint64 length);
+
+}  // namespace tc::shell

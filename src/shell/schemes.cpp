@@ -1,0 +1,103 @@
+// The application origin (app://) and the local-file protocol (asset://).
+#include "shell/bounded_input_stream.h"
+#include "shell/gobject_holders.h"
+#include "shell/runtime_private.h"
+#include "shell/scheme_response_private.h"
+
+#include <exception>
+
+namespace tc::shell {
+
+void finish_with_stream(WebKitURISchemeRequest* request, int status, const Headers& headers,
+                        GInputStream* stream, gint64 length) {
+  auto response = ObjectRef<WebKitURISchemeResponse>::adopt(
+      webkit_uri_scheme_response_new(stream, length));
+  webkit_uri_scheme_response_set_status(response.get(), guint(status), nullptr);
+  SoupMessageHeaders* soup = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  for (const auto& [name, value] : headers) {
+    soup_message_headers_append(soup, name.c_str(), value.c_str());
+    if (g_ascii_strcasecmp(name.c_str(), "Content-Type") == 0)
+      webkit_uri_scheme_response_set_content_type(response.get(), value.c_str());
+  }
+  webkit_uri_scheme_response_set_http_headers(response.get(), soup);  // takes `soup`
+  webkit_uri_scheme_request_finish_with_response(request, response.get());
+}
+
+void finish_with_text(WebKitURISchemeRequest* request, int status, const Headers& headers,
+                      std::string body) {
+  auto size = gint64(body.size());
+  auto* heap = new std::string(std::move(body));
+  BytesPtr bytes(g_bytes_new_with_free_func(heap->data(), heap->size(),
+                                            [](gpointer p) { delete static_cast<std::string*>(p); },
+                                            heap));
+  auto stream = ObjectRef<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(bytes.get()));
+  finish_with_stream(request, status, headers, stream.get(), size);
+}
+
+namespace {
+
+void on_app_request(WebKitURISchemeRequest* request, gpointer data) noexcept {
+  auto* runtime = static_cast<Runtime*>(data);
+  try {
+    const char* path = webkit_uri_scheme_request_get_path(request);
+    SchemeResponse r = runtime->setup.serve_app(path ? path : "/");
+    finish_with_text(request, r.status, r.headers, std::move(r.body));
+  } catch (const std::exception& e) {
+    finish_with_text(request, 500, {{"Content-Type", "text/plain"}}, e.what());
+  } catch (...) {
+    finish_with_text(request, 500, {{"Content-Type", "text/plain"}}, "internal error");
+  }
+}
+
+void on_asset_request(WebKitURISchemeRequest* request, gpointer data) noexcept {
+  auto* runtime = static_cast<Runtime*>(data);
+  try {
+    const char* path = webkit_uri_scheme_request_get_path(request);
+    std::optional<std::string_view> range;
+    SoupMessageHeaders* in = webkit_uri_scheme_request_get_http_headers(request);
+    if (const char* r = in ? soup_message_headers_get_one(in, "Range") : nullptr) range = r;
+    AssetAnswer a = runtime->setup.serve_asset(path ? path : "/", range);
+    if (a.status != 200 && a.status != 206) {
+      finish_with_text(request, a.status, a.headers, {});
+      return;
+    }
+    auto file = ObjectRef<GFile>::adopt(g_file_new_for_path(a.full_path.c_str()));
+    GError* raw = nullptr;
+    auto stream = ObjectRef<GFileInputStream>::adopt(g_file_read(file.get(), nullptr, &raw));
+    ErrorPtr error(raw);
+    raw = nullptr;
+    if (stream && a.offset > 0 &&
+        !g_seekable_seek(G_SEEKABLE(stream.get()), goffset(a.offset), G_SEEK_SET, nullptr, &raw)) {
+      error.reset(raw);
+      stream.reset();
+    }
+    if (!stream) {
+      finish_with_text(request, 500, {{"Content-Type", "text/plain"}}, error_text(error));
+      return;
+    }
+    auto bounded = ObjectRef<GInputStream>::adopt(
+        new_bounded_input_stream(G_INPUT_STREAM(stream.get()), a.length));
+    finish_with_stream(request, a.status, a.headers, bounded.get(), gint64(a.length));
+  } catch (const std::exception& e) {
+    finish_with_text(request, 500, {{"Content-Type", "text/plain"}}, e.what());
+  } catch (...) {
+    finish_with_text(request, 500, {{"Content-Type", "text/plain"}}, "internal error");
+  }
+}
+
+}  // namespace
+
+void on_ipc_request(WebKitURISchemeRequest* request, gpointer data) noexcept;
+
+void register_schemes(WebKitWebContext* context, Runtime& runtime) {
+  auto* security = webkit_web_context_get_security_manager(context);
+  webkit_web_context_register_uri_scheme(context, "app", on_app_request, &runtime, nullptr);
+  webkit_web_context_register_uri_scheme(context, "ipc", on_ipc_request, &runtime, nullptr);
+  webkit_web_context_register_uri_scheme(context, "asset", on_asset_request, &runtime, nullptr);
+  for (const char* scheme : {"app", "ipc", "asset"}) {
+    webkit_security_manager_register_uri_scheme_as_secure(security, scheme);
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme);
+  }
+}
+
+}  // namespace tc::shell

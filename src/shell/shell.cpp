@@ -1,0 +1,128 @@
+#include "shell/shell.h"
+
+#include "shell/bridge_protocol.h"
+#include "shell/page_scripts.h"
+#include "shell/runtime_private.h"
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace tc::shell {
+
+std::string shell_version() { return TC_SHELL_VERSION; }
+
+bool is_own_page(const char* uri) {
+  if (!uri) return false;
+  std::string_view u(uri);
+  return u.starts_with("app://localhost/") || u == "app://localhost";
+}
+
+namespace {
+
+void on_window_destroy(GtkWidget*, gpointer data) noexcept {
+  auto* runtime = static_cast<Runtime*>(data);
+  runtime->window = nullptr;
+  runtime->web_view = nullptr;
+  gtk_main_quit();
+}
+
+void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) noexcept {
+  // A page that leaves takes its unanswered channel messages with it.
+  if (event == WEBKIT_LOAD_STARTED) static_cast<Runtime*>(data)->held_replies.clear();
+}
+
+void add_user_script(WebKitUserContentManager* manager, const std::string& source) {
+  // Only pages of the application origin get the shell's scripts (and its key).
+  static const gchar* const kOwnPages[] = {"app://localhost/*", nullptr};
+  auto* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kOwnPages,
+                                        nullptr);
+  webkit_user_content_manager_add_script(manager, script);
+  webkit_user_script_unref(script);
+}
+
+void set_window_icon(GtkWindow* window, const WindowIcon& icon) {
+  if (!icon.rgba || icon.width == 0 || icon.height == 0) return;
+  BytesPtr bytes(g_bytes_new_static(icon.rgba, std::size_t(icon.width) * icon.height * 4));
+  auto pixbuf = ObjectRef<GdkPixbuf>::adopt(gdk_pixbuf_new_from_bytes(
+      bytes.get(), GDK_COLORSPACE_RGB, TRUE, 8, int(icon.width), int(icon.height),
+      int(icon.width) * 4));
+  if (pixbuf) gtk_window_set_icon(window, pixbuf.get());
+}
+
+void create_main_window(Runtime& runtime, const std::vector<Plugin>& plugins) {
+  auto* manager = webkit_user_content_manager_new();
+  runtime.content_manager = ObjectRef<WebKitUserContentManager>::adopt(manager);
+  add_user_script(manager, shell_interface_script(runtime.invocation_key));
+  for (Plugin p : plugins)
+    if (p == Plugin::opener) add_user_script(manager, std::string(opener_link_script()));
+  install_message_channel(runtime);
+
+  auto* view = WEBKIT_WEB_VIEW(webkit_web_view_new_with_user_content_manager(manager));
+  runtime.web_view = view;
+  auto* settings = webkit_web_view_get_settings(view);
+  webkit_settings_set_enable_developer_extras(settings, FALSE);
+  webkit_settings_set_enable_javascript(settings, TRUE);
+  webkit_settings_set_zoom_text_only(settings, FALSE);
+  g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), &runtime);
+  install_script_dialogs(runtime);
+
+  const auto& w = runtime.setup.window;
+  auto* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+  runtime.window = window;
+  gtk_window_set_title(window, w.title.c_str());
+  gtk_window_set_default_size(window, int(std::lround(w.width)), int(std::lround(w.height)));
+  gtk_window_set_resizable(window, w.resizable);
+  gtk_window_set_decorated(window, w.decorations);
+  gtk_widget_set_name(GTK_WIDGET(window), w.label.c_str());
+  set_window_icon(window, runtime.setup.icon);
+  if (w.maximized) gtk_window_maximize(window);
+  if (w.fullscreen) gtk_window_fullscreen(window);
+  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
+  g_signal_connect(window, "destroy", G_CALLBACK(on_window_destroy), &runtime);
+  gtk_widget_grab_focus(GTK_WIDGET(view));
+  if (w.visible) gtk_widget_show_all(GTK_WIDGET(window));
+  webkit_web_view_load_uri(view, runtime.setup.start_url.c_str());
+}
+
+}  // namespace
+
+Result<bool> ShellBuilder::run(ShellSetup setup) {
+  if (syscall(SYS_gettid) != getpid())
+    return Result<bool>::failure("the event loop must be created on the main thread");
+  auto key = new_invocation_key();
+  if (!key) return Result<bool>::failure(key.error());
+
+  if (!setup.identity.identifier.empty()) g_set_prgname(setup.identity.identifier.c_str());
+  if (!setup.identity.name.empty()) g_set_application_name(setup.identity.name.c_str());
+  if (!gtk_init_check(nullptr, nullptr)) {
+    const char* display = g_getenv("DISPLAY");
+    return Result<bool>::failure(std::string("cannot open the display") +
+                                 (display && *display ? std::string(" ") + display
+                                                      : std::string(" (DISPLAY is not set)")));
+  }
+
+  Runtime runtime(std::move(setup), std::move(own_commands_));
+  runtime.invocation_key = std::move(key).value();
+  install_app_commands(runtime);
+  install_path_commands(runtime);
+  for (Plugin p : plugins_) {
+    switch (p) {
+      case Plugin::http: install_http_plugin(runtime); break;
+      case Plugin::fs: break;  // registered; the permission set grants none of it
+      case Plugin::dialog: install_dialog_plugin(runtime); break;
+      case Plugin::opener: install_opener_plugin(runtime); break;
+    }
+  }
+  register_schemes(webkit_web_context_get_default(), runtime);
+  create_main_window(runtime, plugins_);
+  gtk_main();
+  if (runtime.window) gtk_widget_destroy(GTK_WIDGET(runtime.window));
+  return true;
+}
+
+}  // namespace tc::shell
