@@ -23,6 +23,8 @@ struct ContextConstants {
   std::string dev_url;  // parsed as a URL
   std::string frontend_dist;
   std::vector<std::string> bundle_icons;
+  // Plugin name and its settings as JSON text.
+  std::vector<std::pair<std::string, std::string>> plugins;
   std::string authors;
   std::string description;
   std::string package_name;

@@ -1,0 +1,15 @@
+# Makes app_version.h for app.rc from config/app.json into OUT_DIR; re-run
+# when the configuration changes.
+function(tc_configure_windows_resources out_dir)
+  set(config ${PROJECT_SOURCE_DIR}/config/app.json)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${config})
+  file(READ ${config} json)
+  string(JSON TC_RC_PRODUCT_NAME GET "${json}" productName)
+  string(JSON TC_RC_VERSION GET "${json}" version)
+  string(JSON TC_RC_DESCRIPTION GET "${json}" package description)
+  string(JSON TC_RC_PACKAGE_NAME GET "${json}" package name)
+  string(JSON TC_RC_MAKER GET "${json}" package authors)
+  string(REGEX MATCH "^([0-9]+)\\.([0-9]+)\\.([0-9]+)" _ "${TC_RC_VERSION}")
+  set(TC_RC_VERSION_COMMAS "${CMAKE_MATCH_1},${CMAKE_MATCH_2},${CMAKE_MATCH_3},0")
+  configure_file(${PROJECT_SOURCE_DIR}/src/windows/app_version.h.in ${out_dir}/app_version.h @ONLY)
+endfunction()
