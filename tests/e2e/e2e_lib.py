@@ -1,0 +1,274 @@
+"""Drives the real application window under its own Xvfb, as a user would.
+
+A Session owns a private X display (Xvfb with -displayfd, so parallel runs never
+collide), a window manager (openbox, so the window can be closed the way a
+user closes it), a private HOME with XDG folders, and the application process.
+Every wait is a bounded poll; a failure raises TestFailure with a clear text.
+"""
+
+import os
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+
+WINDOW_TITLE = "Tessaray-Corvelle"
+DIALOG_TITLE = "选择存储文件夹"
+
+
+class TestFailure(Exception):
+    pass
+
+
+def wait_for(what, predicate, timeout=20.0, interval=0.1):
+    """Polls predicate until it returns a true value; returns that value."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise TestFailure(f"timed out after {timeout:.0f} s waiting for {what}")
+        time.sleep(interval)
+
+
+class Image:
+    """A screenshot as RGB bytes (from a binary PPM)."""
+
+    def __init__(self, ppm):
+        # Header: P6 <w> <h> <max> then one white-space byte.
+        fields, pos = [], 0
+        while len(fields) < 4:
+            while ppm[pos:pos + 1].isspace():
+                pos += 1
+            start = pos
+            while not ppm[pos:pos + 1].isspace():
+                pos += 1
+            fields.append(ppm[start:pos])
+        if fields[0] != b"P6":
+            raise TestFailure("screenshot is not a binary PPM")
+        self.width, self.height = int(fields[1]), int(fields[2])
+        self.data = ppm[pos + 1:]
+
+    def pixel(self, x, y):
+        i = (y * self.width + x) * 3
+        return tuple(self.data[i:i + 3])
+
+    def count(self, rect, colour, tolerance=24, step=1):
+        """Pixels in rect (x, y, w, h) within tolerance of colour, sampling
+        every step-th pixel in both directions."""
+        x0, y0, w, h = rect
+        n = 0
+        for y in range(y0, y0 + h, step):
+            for x in range(x0, x0 + w, step):
+                p = self.pixel(x, y)
+                if all(abs(p[k] - colour[k]) <= tolerance for k in range(3)):
+                    n += 1
+        return n
+
+    def box(self, rect, colour, tolerance=24, step=1):
+        """Bounding box (x, y, w, h) of the pixels near colour in rect, or None."""
+        x0, y0, w, h = rect
+        xs, ys = [], []
+        for y in range(y0, y0 + h, step):
+            for x in range(x0, x0 + w, step):
+                p = self.pixel(x, y)
+                if all(abs(p[k] - colour[k]) <= tolerance for k in range(3)):
+                    xs.append(x)
+                    ys.append(y)
+        if not xs:
+            return None
+        return (min(xs), min(ys), max(xs) - min(xs) + 1, max(ys) - min(ys) + 1)
+
+    def distinct_colours(self, rect, step=4):
+        x0, y0, w, h = rect
+        return len({self.pixel(x, y) for y in range(y0, y0 + h, step) for x in range(x0, x0 + w, step)})
+
+    def differs(self, other, rect):
+        x0, y0, w, h = rect
+        for y in range(y0, y0 + h):
+            i, j = (y * self.width + x0) * 3, (y * other.width + x0) * 3
+            if self.data[i:i + 3 * w] != other.data[j:j + 3 * w]:
+                return True
+        return False
+
+
+class Session:
+    def __init__(self, name, app, out_dir, window_manager=True):
+        self.name = name
+        self.app_path = app
+        self.out_dir = os.path.join(out_dir, name)
+        os.makedirs(self.out_dir, exist_ok=True)
+        self.tmp = tempfile.mkdtemp(prefix=f"tc-e2e-{name}-")
+        self.home = os.path.join(self.tmp, "home")
+        self.window_manager = window_manager
+        self.procs = []
+        self.app = None
+        self.window = None
+        self.origin = (0, 0)
+        self.shot_no = 0
+
+    # --- environment -------------------------------------------------------
+    def env(self):
+        env = {k: v for k, v in os.environ.items()
+               if not k.startswith(("XDG_", "DBUS_", "WAYLAND", "GTK_", "GDK_"))}
+        runtime = os.path.join(self.tmp, "runtime")
+        for d in (self.home, runtime):
+            os.makedirs(d, mode=0o700, exist_ok=True)
+        env.update({
+            "DISPLAY": self.display,
+            "HOME": self.home,
+            "XDG_DATA_HOME": os.path.join(self.home, ".local/share"),
+            "XDG_CONFIG_HOME": os.path.join(self.home, ".config"),
+            "XDG_CACHE_HOME": os.path.join(self.home, ".cache"),
+            "XDG_RUNTIME_DIR": runtime,
+            "GSETTINGS_BACKEND": "memory",
+            "WEBKIT_A11Y_BUS_ADDRESS": "",
+            "NO_AT_BRIDGE": "1",
+            "GTK_USE_PORTAL": "0",
+            "GDK_BACKEND": "x11",
+            "LANG": "C.UTF-8",
+            # GTK and WebKit keep caches until exit on purpose; leak reports of
+            # a sanitizer build would only be noise on standard error.
+            "ASAN_OPTIONS": "detect_leaks=0:" + os.environ.get("ASAN_OPTIONS", ""),
+        })
+        return env
+
+    def start_display(self):
+        read_fd, write_fd = os.pipe()
+        xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1024x768x24",
+             "-nolisten", "tcp", "-noreset"],
+            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_fd)
+        self.procs.append(xvfb)
+        number = b""
+        deadline = time.monotonic() + 20
+        while not number.endswith(b"\n"):
+            if time.monotonic() > deadline or xvfb.poll() is not None:
+                raise TestFailure("Xvfb did not start")
+            chunk = os.read(read_fd, 16)
+            if not chunk:
+                raise TestFailure("Xvfb did not report its display")
+            number += chunk
+        os.close(read_fd)
+        self.display = ":" + number.decode().strip()
+        if self.window_manager:
+            wm = subprocess.Popen(["openbox"], env=self.env(),
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            self.procs.append(wm)
+            wait_for("openbox", lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.run(
+                ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False))
+
+    def run(self, argv, check=True, timeout=30):
+        r = subprocess.run(argv, env=self.env(), capture_output=True, timeout=timeout)
+        if check and r.returncode != 0:
+            raise TestFailure(f"{' '.join(argv)} failed: {r.stderr.decode(errors='replace').strip()}")
+        return r.stdout.decode(errors="replace")
+
+    def xdo(self, *args, check=True):
+        return self.run(["xdotool", *map(str, args)], check=check)
+
+    # --- the application ---------------------------------------------------
+    def start_app(self, extra_env=None):
+        env = self.env()
+        env.update(extra_env or {})
+        self.stderr_path = os.path.join(self.out_dir, "app-stderr.txt")
+        self.stderr_file = open(self.stderr_path, "wb")
+        self.app = subprocess.Popen([self.app_path], env=env, cwd=self.tmp,
+                                    stdout=subprocess.DEVNULL, stderr=self.stderr_file,
+                                    start_new_session=True)
+        self.window = wait_for("the main window", self._find_main_window, timeout=60, interval=0.2)
+        self.update_origin()
+
+    def _find_main_window(self):
+        if self.app.poll() is not None:
+            raise TestFailure(f"the application exited early with {self.app.returncode}: {self.stderr_text()}")
+        out = self.xdo("search", "--onlyvisible", "--name", WINDOW_TITLE, check=False).split()
+        return out[0] if out else None
+
+    def windows(self):
+        return set(self.xdo("search", "--onlyvisible", "--pid", self.app.pid, check=False).split())
+
+    def update_origin(self):
+        geo = dict(line.split("=", 1) for line in self.xdo("getwindowgeometry", "--shell", self.window).split())
+        self.origin = (int(geo["X"]), int(geo["Y"]))
+        self.size = (int(geo["WIDTH"]), int(geo["HEIGHT"]))
+
+    def stderr_text(self):
+        self.stderr_file.flush()
+        with open(self.stderr_path, "rb") as f:
+            return f.read().decode(errors="replace")
+
+    def focus(self, window=None):
+        window = window or self.window
+        if self.window_manager:
+            self.xdo("windowactivate", "--sync", window, check=False)
+        self.xdo("windowfocus", "--sync", window)
+
+    def key(self, *keys, window=None):
+        self.focus(window)
+        for k in keys:
+            self.xdo("key", "--clearmodifiers", k)
+
+    def click(self, x, y, button=1):
+        """Clicks at window-client coordinates."""
+        self.xdo("mousemove", "--sync", self.origin[0] + x, self.origin[1] + y)
+        self.xdo("click", button)
+
+    def screenshot(self, label=None):
+        """The client area of the main window; saved as PNG when labelled."""
+        w, h = self.size
+        x, y = self.origin
+        ppm = subprocess.run(["import", "-silent", "-window", "root", "-crop", f"{w}x{h}+{x}+{y}",
+                              "ppm:-"], env=self.env(), capture_output=True, timeout=30).stdout
+        img = Image(ppm)
+        if label:
+            self.shot_no += 1
+            path = os.path.join(self.out_dir, f"{self.shot_no:02d}-{label}.png")
+            subprocess.run(["convert", "ppm:-", path], input=ppm, timeout=30)
+        return img
+
+    def pick_folder(self, button_xy, folder):
+        """Clicks a "选择目录" button and picks folder in the real GTK chooser."""
+        before = self.windows()
+        self.click(*button_xy)
+        dialog = wait_for("the folder dialog", lambda: next(iter(self.windows() - before), None), timeout=20)
+        # The chooser grabs the keyboard only once it is mapped and focused.
+        self.focus(dialog)
+        time.sleep(0.3)
+        self.xdo("key", "--window", dialog, "ctrl+l")
+        time.sleep(0.2)
+        self.focus(dialog)
+        self.xdo("type", "--delay", "8", folder)
+        time.sleep(0.2)
+        self.xdo("key", "Return")
+        wait_for("the folder dialog to close", lambda: dialog not in self.windows(), timeout=20)
+
+    def close_window(self, timeout=30):
+        """Closes the main window as a user does (Alt+F4 to the window manager)
+        and returns the exit code."""
+        self.focus()
+        self.xdo("key", "alt+F4")
+        try:
+            return self.app.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            raise TestFailure("the application did not exit after its window was closed")
+
+    def stop(self):
+        if self.app and self.app.poll() is None:
+            os.killpg(self.app.pid, signal.SIGTERM)
+            try:
+                self.app.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                os.killpg(self.app.pid, signal.SIGKILL)
+                self.app.wait()
+        for p in reversed(self.procs):
+            if p.poll() is None:
+                p.terminate()
+                try:
+                    p.wait(timeout=10)
+                except subprocess.TimeoutExpired:
+                    p.kill()
+        shutil.rmtree(self.tmp, ignore_errors=True)
