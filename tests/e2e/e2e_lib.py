@@ -97,7 +97,7 @@ class Image:
 class Session:
     def __init__(self, name, app, out_dir, window_manager=True):
         self.name = name
-        self.app_path = app
+        self.app_path = os.path.abspath(app)
         self.out_dir = os.path.join(out_dir, name)
         os.makedirs(self.out_dir, exist_ok=True)
         self.tmp = tempfile.mkdtemp(prefix=f"tc-e2e-{name}-")
@@ -108,6 +108,7 @@ class Session:
         self.window = None
         self.origin = (0, 0)
         self.shot_no = 0
+        self.app_args = []
 
     # --- environment -------------------------------------------------------
     def env(self):
@@ -129,16 +130,13 @@ class Session:
             "GTK_USE_PORTAL": "0",
             "GDK_BACKEND": "x11",
             "LANG": "C.UTF-8",
-            # GTK and WebKit keep caches until exit on purpose; leak reports of
-            # a sanitizer build would only be noise on standard error.
-            "ASAN_OPTIONS": "detect_leaks=0:" + os.environ.get("ASAN_OPTIONS", ""),
         })
         return env
 
     def start_display(self):
         read_fd, write_fd = os.pipe()
         xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1024x768x24",
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x1024x24",
              "-nolisten", "tcp", "-noreset"],
             pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_fd)
@@ -176,7 +174,7 @@ class Session:
         env.update(extra_env or {})
         self.stderr_path = os.path.join(self.out_dir, "app-stderr.txt")
         self.stderr_file = open(self.stderr_path, "wb")
-        self.app = subprocess.Popen([self.app_path], env=env, cwd=self.tmp,
+        self.app = subprocess.Popen([self.app_path, *self.app_args], env=env, cwd=self.tmp,
                                     stdout=subprocess.DEVNULL, stderr=self.stderr_file,
                                     start_new_session=True)
         self.window = wait_for("the main window", self._find_main_window, timeout=60, interval=0.2)
