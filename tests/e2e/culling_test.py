@@ -221,6 +221,9 @@ def main():
 
         # No context menu, and F5 does not reload the page (which would lose
         # both folders): the screen stays the same and "j" still moves a file.
+        # Let hover effects (the list's scrollbar) settle before the snapshot.
+        s.xdo("mousemove", "--sync", s.origin[0] + 500, s.origin[1] + 300)
+        time.sleep(1.0)
         before = s.screenshot()
         s.click(500, 300, button=3)
         time.sleep(1.0)

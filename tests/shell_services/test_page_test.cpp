@@ -1,0 +1,34 @@
+#include "shell_services/test_page.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace tc::shell {
+namespace {
+
+TEST(TestPage, ServesFilesOfTheFolderOnly) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("test_page_" + std::to_string(::getpid()));
+  fs::create_directories(dir / "page");
+  std::ofstream(dir / "page" / "index.html") << "<!doctype html>";
+  std::ofstream(dir / "page" / "a.js") << "1;";
+  std::ofstream(dir / "secret.txt") << "no";
+
+  auto index = read_test_page_file((dir / "page").string(), "/");
+  ASSERT_TRUE(index);
+  EXPECT_EQ(index->body, "<!doctype html>");
+  EXPECT_EQ(index->content_type, "text/html");
+  auto js = read_test_page_file((dir / "page").string(), "/a.js");
+  ASSERT_TRUE(js);
+  EXPECT_EQ(js->content_type, "text/javascript");
+  EXPECT_FALSE(read_test_page_file((dir / "page").string(), "/../secret.txt"));
+  EXPECT_FALSE(read_test_page_file((dir / "page").string(), "/%2E%2E/secret.txt"));
+  EXPECT_FALSE(read_test_page_file((dir / "page").string(), "/missing.js"));
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace tc::shell
