@@ -76,8 +76,10 @@ std::optional<Bytes> decode_dib(const Bytes& b, std::size_t at, std::size_t size
       for (std::uint32_t x = 0; x < width; ++x) {
         const bool transparent = (b[src + x / 8] >> (7 - x % 8)) & 1;
         std::uint8_t* d = &out[(y * width + x) * 4];
-        if (transparent) std::memset(d, 0, 4);
-        else d[3] = 255;
+        if (transparent)
+          std::memset(d, 0, 4);
+        else
+          d[3] = 255;
       }
     }
   }
@@ -122,6 +124,7 @@ int main(int argc, char** argv) {
       << tc::tools::cpp_bytes(*rgba)
       << "};\n\n}  // namespace\n\nWindowIcon generated_default_window_icon() {\n"
          "  return WindowIcon{kPixels, 16, 16};\n}\n\n}  // namespace tc\n";
-  if (!tc::tools::write_if_changed(argv[2], out.str())) return fail(std::string("cannot write ") + argv[2]);
+  if (!tc::tools::write_if_changed(argv[2], out.str()))
+    return fail(std::string("cannot write ") + argv[2]);
   return 0;
 }

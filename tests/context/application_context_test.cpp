@@ -1,8 +1,7 @@
 #include "context/application_context.h"
 
-#include <pthread.h>
-
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <fstream>
 #include <iterator>
@@ -50,10 +49,9 @@ TEST(ApplicationContext, ConfigurationHoldsTheBuildTimeValues) {
   EXPECT_EQ(c.dev_url.port, 1420);
   EXPECT_EQ(c.dev_url.path, "/");
   EXPECT_EQ(c.frontend_dist, "../dist");
-  EXPECT_EQ(c.bundle_icons,
-            (std::vector<std::string>{"icons/32x32.png", "icons/128x128.png",
-                                      "icons/128x128@2x.png", "icons/icon.icns",
-                                      "icons/icon.ico"}));
+  EXPECT_EQ(c.bundle_icons, (std::vector<std::string>{"icons/32x32.png", "icons/128x128.png",
+                                                      "icons/128x128@2x.png", "icons/icon.icns",
+                                                      "icons/icon.ico"}));
   EXPECT_TRUE(c.plugins.empty());
 }
 
@@ -70,9 +68,16 @@ TEST(ApplicationContext, PackageInformationAndAbsentMembers) {
   EXPECT_TRUE(context.embedded_file_table.lookup("/index.html").has_value());
 }
 
-TEST(ApplicationContext, CheckerStartsWithEmptyCachesAndOwnCommandsUnchecked) {
+TEST(ApplicationContext, CheckerHoldsTheManifestsAndTheSetWithEmptyCaches) {
   const ApplicationContext context = build_application_context();
   const PermissionChecker& checker = context.permission_checker;
+  EXPECT_EQ(checker.manifests().size(), 14u);
+  EXPECT_EQ(checker.permission_set().allowed_commands.size(), 99u);
+  ASSERT_EQ(checker.permission_set().global_scopes.size(), 1u);
+  EXPECT_EQ(checker.permission_set().global_scopes.begin()->first, "opener");
+  EXPECT_TRUE(checker.admit("plugin:path|join", "main", "main", PageOrigin::kLocal).ok());
+  EXPECT_EQ(checker.admit("plugin:fs|read_file", "main", "main", PageOrigin::kLocal).error(),
+            "Command plugin:fs|read_file not allowed by ACL");
   EXPECT_TRUE(checker.command_scope_cache().empty());
   EXPECT_EQ(checker.global_scope_cache().size(), 0u);
   EXPECT_FALSE(checker.permission_set().check_app_commands);

@@ -12,8 +12,8 @@ namespace tc {
 namespace {
 
 constexpr const char* kKeys[] = {
-    "/index.html", "/skm.jpg", "/assets/index-BPjxvANe.css",
-    "/assets/index-BOqSATRK.js", "/logo.svg", "/vite.svg",
+    "/index.html", "/skm.jpg",  "/assets/index-BPjxvANe.css", "/assets/index-BOqSATRK.js",
+    "/logo.svg",   "/vite.svg",
 };
 
 Bytes compress(const Bytes& data) {

@@ -1,3 +1,4 @@
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -5,8 +6,6 @@
 #include <csignal>
 #include <cstdio>
 #include <string>
-
-#include <gtest/gtest.h>
 
 extern char** environ;
 

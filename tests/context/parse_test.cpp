@@ -28,9 +28,9 @@ TEST(ParseSemanticVersion, AcceptsVersionsWithTheirParts) {
 }
 
 TEST(ParseSemanticVersion, RefusesWhatIsNotAVersion) {
-  for (const char* text : {"", "not-a-version", "0.1", "0.1.0.0", "01.1.0", "1.2.3-", "1.2.3-01",
-                           "1.2.3+", "1.2.3-a..b", " 0.1.0", "0.1.0 ", "v0.1.0",
-                           "18446744073709551616.0.0", "1.2.3-a+b+c"}) {
+  for (const char* text :
+       {"", "not-a-version", "0.1", "0.1.0.0", "01.1.0", "1.2.3-", "1.2.3-01", "1.2.3+",
+        "1.2.3-a..b", " 0.1.0", "0.1.0 ", "v0.1.0", "18446744073709551616.0.0", "1.2.3-a+b+c"}) {
     SCOPED_TRACE(text);
     const auto v = parse_semantic_version(text);
     ASSERT_FALSE(v.ok());
@@ -69,10 +69,10 @@ TEST(ParseUrl, ReadsTheDevelopmentAddressAndSimilar) {
 }
 
 TEST(ParseUrl, RefusesWhatIsNotAnAbsoluteUrl) {
-  for (const char* text : {"", "localhost:1420", "/index.html", "http://", "http://:1420/",
-                           "http://localhost:99999/", "http://localhost:14a0/",
-                           "http://local host/", "1http://x/", "http://x y.example/",
-                           "http:localhost"}) {
+  for (const char* text :
+       {"", "localhost:1420", "/index.html", "http://", "http://:1420/", "http://localhost:99999/",
+        "http://localhost:14a0/", "http://local host/", "1http://x/", "http://x y.example/",
+        "http:localhost"}) {
     SCOPED_TRACE(text);
     EXPECT_FALSE(parse_url(text).ok());
   }

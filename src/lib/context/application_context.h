@@ -57,8 +57,7 @@ ApplicationContext build_application_context(const ContextConstants& constants);
 
 // The failure report for a result that had to hold a value:
 // "thread '<name>' failed at <file>:<line>:<column>:\n<what>: <error>\n".
-std::string failure_report(const std::string& error,
-                           const std::source_location& where);
+std::string failure_report(const std::string& error, const std::source_location& where);
 
 // Writes `report` to stderr, then throws ContextBuildFailure(report).
 [[noreturn]] void fail_context_build(const std::string& report);
@@ -66,8 +65,7 @@ std::string failure_report(const std::string& error,
 // The value of `result`; otherwise reports the failure to stderr and throws
 // ContextBuildFailure.
 template <typename T>
-T take_or_fail(Result<T> result,
-               std::source_location where = std::source_location::current()) {
+T take_or_fail(Result<T> result, std::source_location where = std::source_location::current()) {
   if (!result.ok()) fail_context_build(failure_report(result.error(), where));
   return std::move(result).value();
 }

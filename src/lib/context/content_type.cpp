@@ -54,15 +54,16 @@ std::optional<std::string> sniff_content_type(std::span<const std::uint8_t> byte
       {"\x00\x00\x01\x00"sv, "image/vnd.microsoft.icon"},
       {"wOFF"sv, "font/woff"},
       {"wOF2"sv, "font/woff2"},
-      {"\x00" "asm"sv, "application/wasm"},
+      {"\x00"
+       "asm"sv,
+       "application/wasm"},
       {"%PDF-"sv, "application/pdf"},
       {"RIFF"sv, nullptr},  // WebP below: needs the form type too
   }};
   for (const auto& magic : kMagic) {
     if (magic.type != nullptr && starts_with(bytes, magic.prefix)) return std::string(magic.type);
   }
-  if (bytes.size() >= 12 && starts_with(bytes, "RIFF") &&
-      starts_with(bytes.subspan(8), "WEBP")) {
+  if (bytes.size() >= 12 && starts_with(bytes, "RIFF") && starts_with(bytes.subspan(8), "WEBP")) {
     return std::string("image/webp");
   }
   if (looks_like_html(bytes)) return std::string("text/html");
@@ -76,13 +77,15 @@ std::string content_type_for_extension(std::string_view path) {
     const char* type;
   };
   static constexpr std::array<Type, 20> kTypes = {{
-      {"html", "text/html"}, {"htm", "text/html"}, {"css", "text/css"},
-      {"js", "text/javascript"}, {"mjs", "text/javascript"},
-      {"json", "application/json"}, {"map", "application/json"},
-      {"svg", "image/svg+xml"}, {"png", "image/png"}, {"jpg", "image/jpeg"},
-      {"jpeg", "image/jpeg"}, {"gif", "image/gif"}, {"webp", "image/webp"},
-      {"ico", "image/vnd.microsoft.icon"}, {"woff", "font/woff"},
-      {"woff2", "font/woff2"}, {"ttf", "font/ttf"}, {"otf", "font/otf"},
+      {"html", "text/html"},        {"htm", "text/html"},
+      {"css", "text/css"},          {"js", "text/javascript"},
+      {"mjs", "text/javascript"},   {"json", "application/json"},
+      {"map", "application/json"},  {"svg", "image/svg+xml"},
+      {"png", "image/png"},         {"jpg", "image/jpeg"},
+      {"jpeg", "image/jpeg"},       {"gif", "image/gif"},
+      {"webp", "image/webp"},       {"ico", "image/vnd.microsoft.icon"},
+      {"woff", "font/woff"},        {"woff2", "font/woff2"},
+      {"ttf", "font/ttf"},          {"otf", "font/otf"},
       {"wasm", "application/wasm"}, {"txt", "text/plain"},
   }};
   for (const auto& t : kTypes) {

@@ -128,12 +128,11 @@ ContentSecurityPolicy policy_with_hashes(const ContentSecurityPolicy& policy,
   return out;
 }
 
-AssetResponse serve_embedded(const EmbeddedFileTable& table,
-                             const ContentSecurityPolicy& policy,
+AssetResponse serve_embedded(const EmbeddedFileTable& table, const ContentSecurityPolicy& policy,
                              std::string_view request_path) {
   const RequestKey request = key_for_request(request_path);
-  const std::string candidates[] = {request.key, request.key + ".html",
-                                    request.key + "/index.html", "/index.html"};
+  const std::string candidates[] = {request.key, request.key + ".html", request.key + "/index.html",
+                                    "/index.html"};
   for (const auto& candidate : candidates) {
     std::optional<Bytes> bytes = table.lookup(candidate);
     if (!bytes) continue;

@@ -26,8 +26,7 @@ struct AssetResponse {
 // fragment ("/", "/index.html", "/assets/x.js"). Tries the key, key + ".html",
 // key + "/index.html", then "/index.html"; 500 with "asset not found: " + path
 // when none can be produced.
-AssetResponse serve_embedded(const EmbeddedFileTable& table,
-                             const ContentSecurityPolicy& policy,
+AssetResponse serve_embedded(const EmbeddedFileTable& table, const ContentSecurityPolicy& policy,
                              std::string_view request_path);
 
 // The policy with "script-src" (and "style-src" for style entries) created or

@@ -30,8 +30,7 @@ struct PerfectHashMap {
 
   // The entry whose key is `key` byte for byte, or nullptr. One probe.
   const Entry* find(std::string_view key) const noexcept {
-    const std::size_t slot =
-        perfect_slot_for(hash_key, displacements, entries.size(), key);
+    const std::size_t slot = perfect_slot_for(hash_key, displacements, entries.size(), key);
     if (slot >= entries.size() || entries[slot].key != key) return nullptr;
     return &entries[slot];
   }

@@ -33,9 +33,7 @@ inline std::size_t perfect_slot(const PerfectHashes& h, Displacement pair,
 
 // The slot `key` reaches, or entry_count when there is no displacement pair
 // or no entry.
-std::size_t perfect_slot_for(std::uint64_t hash_key,
-                             std::span<const Displacement> displacements,
-                             std::size_t entry_count,
-                             std::string_view key) noexcept;
+std::size_t perfect_slot_for(std::uint64_t hash_key, std::span<const Displacement> displacements,
+                             std::size_t entry_count, std::string_view key) noexcept;
 
 }  // namespace tc

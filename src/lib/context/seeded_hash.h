@@ -33,13 +33,10 @@ class SeededStringHash {
 
 struct StringEqual {
   using is_transparent = void;
-  bool operator()(std::string_view a, std::string_view b) const noexcept {
-    return a == b;
-  }
+  bool operator()(std::string_view a, std::string_view b) const noexcept { return a == b; }
 };
 
 template <typename V>
-using SeededHashMap =
-    std::unordered_map<std::string, V, SeededStringHash, StringEqual>;
+using SeededHashMap = std::unordered_map<std::string, V, SeededStringHash, StringEqual>;
 
 }  // namespace tc

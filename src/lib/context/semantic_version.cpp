@@ -7,9 +7,7 @@ namespace tc {
 namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_ident_char(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) || c == '-';
-}
+bool is_ident_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '-'; }
 
 std::string describe(std::string_view text, std::size_t at) {
   if (at >= text.size()) return "unexpected end of input";
@@ -23,7 +21,8 @@ Result<std::uint64_t> number(std::string_view text, std::size_t& at, const char*
   while (at < text.size() && is_digit(text[at])) {
     const std::uint64_t digit = static_cast<std::uint64_t>(text[at] - '0');
     if (value > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) {
-      return Result<std::uint64_t>::failure(std::string("value of ") + what + " exceeds the largest 64-bit number");
+      return Result<std::uint64_t>::failure(std::string("value of ") + what +
+                                            " exceeds the largest 64-bit number");
     }
     value = value * 10 + digit;
     ++at;
@@ -50,11 +49,12 @@ Result<std::string> identifiers(std::string_view text, std::size_t& at, char sto
     }
     if (at == part) {
       return Result<std::string>::failure(
-          (at >= text.size() ? std::string("empty identifier") : describe(text, at)) +
-          " in " + what);
+          (at >= text.size() ? std::string("empty identifier") : describe(text, at)) + " in " +
+          what);
     }
     if (numeric_rules && all_digits && at - part > 1 && text[part] == '0') {
-      return Result<std::string>::failure(std::string("invalid leading zero in ") + what + " identifier");
+      return Result<std::string>::failure(std::string("invalid leading zero in ") + what +
+                                          " identifier");
     }
     if (at < text.size() && text[at] == '.') {
       ++at;
@@ -70,14 +70,16 @@ Result<std::string> identifiers(std::string_view text, std::size_t& at, char sto
 }  // namespace
 
 std::string SemanticVersion::to_string() const {
-  std::string out = std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(patch);
+  std::string out =
+      std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(patch);
   if (!pre.empty()) out += "-" + pre;
   if (!build.empty()) out += "+" + build;
   return out;
 }
 
 Result<SemanticVersion> parse_semantic_version(std::string_view text) {
-  if (text.empty()) return Result<SemanticVersion>::failure("empty string, expected a semver version");
+  if (text.empty())
+    return Result<SemanticVersion>::failure("empty string, expected a semver version");
   SemanticVersion v;
   std::size_t at = 0;
   const char* names[3] = {"major version number", "minor version number", "patch version number"};

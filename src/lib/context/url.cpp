@@ -23,8 +23,8 @@ bool is_scheme_char(char c) {
 }
 
 bool is_host_char(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '.' ||
-         c == '_' || c == '~' || c == '[' || c == ']' || c == ':';
+  return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '.' || c == '_' ||
+         c == '~' || c == '[' || c == ']' || c == ':';
 }
 
 }  // namespace
@@ -68,13 +68,15 @@ Result<Url> parse_url(std::string_view text) {
   }
   std::string_view host = authority;
   const auto port_colon = authority.rfind(':');
-  if (port_colon != std::string_view::npos && authority.find(']', port_colon) == std::string_view::npos) {
+  if (port_colon != std::string_view::npos &&
+      authority.find(']', port_colon) == std::string_view::npos) {
     host = authority.substr(0, port_colon);
     const std::string_view digits = authority.substr(port_colon + 1);
     if (!digits.empty()) {
       std::uint32_t port = 0;
       for (char c : digits) {
-        if (!std::isdigit(static_cast<unsigned char>(c))) return Result<Url>::failure("invalid port number");
+        if (!std::isdigit(static_cast<unsigned char>(c)))
+          return Result<Url>::failure("invalid port number");
         port = port * 10 + static_cast<std::uint32_t>(c - '0');
         if (port > 65535) return Result<Url>::failure("invalid port number");
       }

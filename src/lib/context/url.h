@@ -12,11 +12,11 @@
 namespace tc {
 
 struct Url {
-  std::string scheme;  // lower case
-  std::string host;    // lower case
+  std::string scheme;                 // lower case
+  std::string host;                   // lower case
   std::optional<std::uint16_t> port;  // absent when not given or the default
-  std::string path;    // "/" at least
-  std::string query;   // without "?"
+  std::string path;                   // "/" at least
+  std::string query;                  // without "?"
   std::string fragment;
 
   // The serialized form, e.g. "http://localhost:1420/".
