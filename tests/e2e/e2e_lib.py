@@ -190,9 +190,14 @@ class Session:
         return set(self.xdo("search", "--onlyvisible", "--pid", self.app.pid, check=False).split())
 
     def update_origin(self):
-        geo = dict(line.split("=", 1) for line in self.xdo("getwindowgeometry", "--shell", self.window).split())
-        self.origin = (int(geo["X"]), int(geo["Y"]))
-        self.size = (int(geo["WIDTH"]), int(geo["HEIGHT"]))
+        # xwininfo, not xdotool getwindowgeometry: under a reparenting window
+        # manager the latter adds the frame offset twice.
+        info = {}
+        for line in self.run(["xwininfo", "-id", str(self.window)]).splitlines():
+            key, _, value = line.strip().partition(":")
+            info[key] = value.strip()
+        self.origin = (int(info["Absolute upper-left X"]), int(info["Absolute upper-left Y"]))
+        self.size = (int(info["Width"]), int(info["Height"]))
 
     def stderr_text(self):
         self.stderr_file.flush()
