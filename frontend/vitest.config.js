@@ -8,6 +8,8 @@ export default mergeConfig(
       environment: 'happy-dom',
       include: ['tests/**/*.test.js'],
       restoreMocks: true,
+      // CTest runs these beside the sanitizer builds; a busy machine is slow, not broken.
+      testTimeout: 30000,
     },
   }),
 )

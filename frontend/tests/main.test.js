@@ -23,4 +23,4 @@ it('mounts App on #app with Element Plus and every icon registered, invoking not
   await flushPromises()
   expect(document.querySelector('.preview').textContent).toBe('FAILED')
   expect(shell.calls).toEqual([])
-}, 60000) // loading the whole library and icon set takes a while
+}, 60000) // loading the whole library and its icon set takes a while
