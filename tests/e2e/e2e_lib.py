@@ -224,7 +224,7 @@ class Session:
         """The client area of the main window; saved as PNG when labelled."""
         w, h = self.size
         x, y = self.origin
-        ppm = subprocess.run(["import", "-silent", "-window", "root", "-crop", f"{w}x{h}+{x}+{y}",
+        ppm = subprocess.run(["import", "-silent", "-window", "root", "-crop", f"{w}x{h}+{x}+{y}", "-depth", "8",
                               "ppm:-"], env=self.env(), capture_output=True, timeout=30).stdout
         img = Image(ppm)
         if label:
@@ -245,7 +245,10 @@ class Session:
         time.sleep(0.2)
         self.focus(dialog)
         self.xdo("type", "--delay", "8", folder)
-        time.sleep(0.2)
+        time.sleep(0.3)
+        # The location entry completes inline (a lone subfolder gets appended,
+        # selected); Delete drops that suggestion and does nothing otherwise.
+        self.xdo("key", "Delete")
         self.xdo("key", "Return")
         wait_for("the folder dialog to close", lambda: dialog not in self.windows(), timeout=20)
 
