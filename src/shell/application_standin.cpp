@@ -46,11 +46,11 @@ class StandinShell {
       SchemeResponse r;
       if (path == "/probe.js") {
         r.headers = {{"Content-Type", "text/javascript"}};
-        r.body = kProbe;
+        r.body.assign(kProbe, kProbe + std::char_traits<char>::length(kProbe));
       } else {
         r.headers = {{"Content-Type", "text/html"},
                      {"Content-Security-Policy", "default-src 'self'; connect-src ipc: ipc://localhost"}};
-        r.body = kPage;
+        r.body.assign(kPage, kPage + std::char_traits<char>::length(kPage));
       }
       return r;
     };

@@ -28,6 +28,8 @@ void Reply::reject(const nlohmann::json& error) const {
   state_->send(false, error.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
+void Reply::send(bool success, std::string json) const { state_->send(success, std::move(json)); }
+
 bool Reply::answered() const { return state_->answered; }
 
 }  // namespace tc::shell

@@ -26,6 +26,8 @@ class Reply {
   void resolve_json(const nlohmann::json& value) const { resolve(value.dump()); }
   void reject(const nlohmann::json& error) const;
   void reject_text(std::string_view text) const { reject(nlohmann::json(std::string(text))); }
+  // Sends a body or error value that is already JSON text.
+  void send(bool success, std::string json) const;
   bool answered() const;
 
  private:

@@ -5,13 +5,17 @@
 
 #include <webkit2/webkit2.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tc::shell {
 
 // Finishes `request` with `status`, `headers` and the bytes of `body`.
 void finish_with_text(WebKitURISchemeRequest* request, int status, const Headers& headers,
                       std::string body);
+void finish_with_bytes(WebKitURISchemeRequest* request, int status, const Headers& headers,
+                       std::vector<std::uint8_t> body);
 // Finishes `request` with a stream of `length` bytes; takes its own reference.
 void finish_with_stream(WebKitURISchemeRequest* request, int status, const Headers& headers,
                         GInputStream* stream, gint64 length);

@@ -4,6 +4,9 @@
 #include "shell/runtime_private.h"
 #include "shell/scheme_response_private.h"
 
+#include <gio/gunixinputstream.h>
+#include <unistd.h>
+
 #include <exception>
 
 namespace tc::shell {
@@ -23,15 +26,28 @@ void finish_with_stream(WebKitURISchemeRequest* request, int status, const Heade
   webkit_uri_scheme_request_finish_with_response(request, response.get());
 }
 
-void finish_with_text(WebKitURISchemeRequest* request, int status, const Headers& headers,
-                      std::string body) {
+namespace {
+template <typename Buffer>
+void finish_with_buffer(WebKitURISchemeRequest* request, int status, const Headers& headers,
+                        Buffer body) {
   auto size = gint64(body.size());
-  auto* heap = new std::string(std::move(body));
+  auto* heap = new Buffer(std::move(body));
   BytesPtr bytes(g_bytes_new_with_free_func(heap->data(), heap->size(),
-                                            [](gpointer p) { delete static_cast<std::string*>(p); },
+                                            [](gpointer p) { delete static_cast<Buffer*>(p); },
                                             heap));
   auto stream = ObjectRef<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(bytes.get()));
   finish_with_stream(request, status, headers, stream.get(), size);
+}
+}  // namespace
+
+void finish_with_text(WebKitURISchemeRequest* request, int status, const Headers& headers,
+                      std::string body) {
+  finish_with_buffer(request, status, headers, std::move(body));
+}
+
+void finish_with_bytes(WebKitURISchemeRequest* request, int status, const Headers& headers,
+                       std::vector<std::uint8_t> body) {
+  finish_with_buffer(request, status, headers, std::move(body));
 }
 
 namespace {
@@ -41,7 +57,7 @@ void on_app_request(WebKitURISchemeRequest* request, gpointer data) noexcept {
   try {
     const char* path = webkit_uri_scheme_request_get_path(request);
     SchemeResponse r = runtime->setup.serve_app(path ? path : "/");
-    finish_with_text(request, r.status, r.headers, std::move(r.body));
+    finish_with_bytes(request, r.status, r.headers, std::move(r.body));
   } catch (const std::exception& e) {
     finish_with_text(request, 500, {{"Content-Type", "text/plain"}}, e.what());
   } catch (...) {
@@ -58,25 +74,36 @@ void on_asset_request(WebKitURISchemeRequest* request, gpointer data) noexcept {
     if (const char* r = in ? soup_message_headers_get_one(in, "Range") : nullptr) range = r;
     AssetAnswer a = runtime->setup.serve_asset(path ? path : "/", range);
     if (a.status != 200 && a.status != 206) {
-      finish_with_text(request, a.status, a.headers, {});
+      finish_with_text(request, a.status, a.headers, a.reason);
       return;
     }
-    auto file = ObjectRef<GFile>::adopt(g_file_new_for_path(a.full_path.c_str()));
-    GError* raw = nullptr;
-    auto stream = ObjectRef<GFileInputStream>::adopt(g_file_read(file.get(), nullptr, &raw));
-    ErrorPtr error(raw);
-    raw = nullptr;
-    if (stream && a.offset > 0 &&
-        !g_seekable_seek(G_SEEKABLE(stream.get()), goffset(a.offset), G_SEEK_SET, nullptr, &raw)) {
+    ObjectRef<GInputStream> stream;
+    ErrorPtr error;
+    if (a.file.valid()) {
+      if (lseek(a.file.get(), off_t(a.offset), SEEK_SET) < 0) {
+        finish_with_text(request, 500, {{"Content-Type", "text/plain"}}, "cannot seek in the file");
+        return;
+      }
+      stream = ObjectRef<GInputStream>::adopt(g_unix_input_stream_new(a.file.release(), TRUE));
+    } else {
+      auto file = ObjectRef<GFile>::adopt(g_file_new_for_path(a.full_path.c_str()));
+      GError* raw = nullptr;
+      auto in = ObjectRef<GFileInputStream>::adopt(g_file_read(file.get(), nullptr, &raw));
       error.reset(raw);
-      stream.reset();
+      raw = nullptr;
+      if (in && a.offset > 0 &&
+          !g_seekable_seek(G_SEEKABLE(in.get()), goffset(a.offset), G_SEEK_SET, nullptr, &raw)) {
+        error.reset(raw);
+        in.reset();
+      }
+      if (in) stream = ObjectRef<GInputStream>::adopt(G_INPUT_STREAM(in.release()));
     }
     if (!stream) {
       finish_with_text(request, 500, {{"Content-Type", "text/plain"}}, error_text(error));
       return;
     }
     auto bounded = ObjectRef<GInputStream>::adopt(
-        new_bounded_input_stream(G_INPUT_STREAM(stream.get()), a.length));
+        new_bounded_input_stream(stream.get(), a.length));
     finish_with_stream(request, a.status, a.headers, bounded.get(), gint64(a.length));
   } catch (const std::exception& e) {
     finish_with_text(request, 500, {{"Content-Type", "text/plain"}}, e.what());

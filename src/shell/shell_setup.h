@@ -4,6 +4,7 @@
 
 #include "base/result.h"
 #include "shell/command_router.h"
+#include "shell_services/unique_fd.h"
 
 #include <nlohmann/json.hpp>
 
@@ -41,18 +42,20 @@ using Headers = std::vector<std::pair<std::string, std::string>>;
 struct SchemeResponse {
   int status = 200;
   Headers headers;
-  std::string body;
+  std::vector<std::uint8_t> body;
 };
 
-// An answer of the local-file protocol: for 200 and 206 the shell opens
-// `full_path` and streams `length` bytes from `offset`; otherwise the status
-// goes out with `headers` and an empty body.
+// An answer of the local-file protocol: for 200 and 206 the shell streams
+// `length` bytes from `offset` of `file` (or, without one, of `full_path`);
+// otherwise the status goes out with `headers` and `reason` as the body.
 struct AssetAnswer {
   int status = 500;
   std::string full_path;
   std::uint64_t offset = 0;
   std::uint64_t length = 0;
   Headers headers;  // Content-Type, Content-Range, Accept-Ranges, Content-Length
+  UniqueFd file;
+  std::string reason;
 };
 
 struct AppIdentity {
