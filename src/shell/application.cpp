@@ -11,6 +11,10 @@
 #include "shell_services/asset_protocol.h"
 #include "shell_services/path_commands.h"
 #include "startup/start_application.h"
+#ifdef TC_E2E_PAGE_HOOK
+#include "context/content_security_policy.h"
+#include "shell_services/test_page.h"
+#endif
 
 #include <glib.h>
 #include <unistd.h>
@@ -105,6 +109,28 @@ class ApplicationShell {
     setup.identity = {config.product_name, config.version, config.identifier};
     setup.start_url = "app://localhost/" + (main_window->url.empty() ? "index.html" : main_window->url);
 
+#ifdef TC_E2E_PAGE_HOOK
+    // Test builds only: the real-window tests serve their own pages here.
+    if (const char* dir = g_getenv(kTestPageDirVariable); dir && *dir) {
+      setup.serve_app = [ctx, dir = std::string(dir)](std::string_view path) {
+        SchemeResponse r;
+        auto file = read_test_page_file(dir, path);
+        if (!file) {
+          r.status = 404;
+          r.headers = {{"Content-Type", "text/plain"}};
+          return r;
+        }
+        r.headers = {{"Content-Type", file->content_type}};
+        if (file->content_type.starts_with("text/html")) {
+          auto hashes = ctx->embedded_file_table.hashes_for_page("/index.html");
+          r.headers.emplace_back("Content-Security-Policy",
+                                 to_header_value(policy_with_hashes(ctx->configuration.csp, hashes)));
+        }
+        r.body.assign(file->body.begin(), file->body.end());
+        return r;
+      };
+    } else
+#endif
     setup.serve_app = [ctx](std::string_view path) {
       AssetResponse served = serve_embedded(ctx->embedded_file_table, ctx->configuration.csp, path);
       return SchemeResponse{served.status, std::move(served.headers), std::move(served.body)};

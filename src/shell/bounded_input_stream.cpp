@@ -29,12 +29,14 @@ gssize bounded_read(GInputStream* stream, void* buffer, gsize count, GCancellabl
 }
 
 gboolean bounded_close(GInputStream* stream, GCancellable* cancellable, GError** error) {
-  return g_input_stream_close(self_of(stream)->base, cancellable, error);
+  auto* base = self_of(stream)->base;
+  return base ? g_input_stream_close(base, cancellable, error) : TRUE;
 }
 
 void bounded_dispose(GObject* object) {
-  g_clear_object(&self_of(object)->base);
+  // The parent closes a stream that is still open, which needs the base.
   G_OBJECT_CLASS(tc_bounded_input_stream_parent_class)->dispose(object);
+  g_clear_object(&self_of(object)->base);
 }
 
 void tc_bounded_input_stream_class_init(TcBoundedInputStreamClass* klass) {

@@ -36,7 +36,10 @@ bool key_matches(std::string_view expected, std::string_view given) {
   return diff == 0;
 }
 
-std::optional<std::string> percent_decode(std::string_view text) {
+namespace {
+
+// Percent-decodes a command name; nullopt for a malformed escape.
+std::optional<std::string> decode_command_name(std::string_view text) {
   auto hex = [](char c) -> int {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -59,8 +62,6 @@ std::optional<std::string> percent_decode(std::string_view text) {
   return out;
 }
 
-namespace {
-
 Result<nlohmann::json> parse_json_args(std::string_view command, std::string_view text) {
   if (text.empty()) return nlohmann::json::object();
   auto value = nlohmann::json::parse(text, nullptr, false);
@@ -76,7 +77,7 @@ Result<BridgeMessage> parse_ipc_request(std::string_view path, std::string_view 
                                         std::vector<std::uint8_t> body,
                                         std::string_view callback, std::string_view error) {
   if (path.starts_with('/')) path.remove_prefix(1);
-  auto command = percent_decode(path);
+  auto command = decode_command_name(path);
   if (!command || command->empty())
     return Result<BridgeMessage>::failure("the command name of the request is malformed");
   BridgeMessage message{*command, nlohmann::json(), std::string(callback), std::string(error)};

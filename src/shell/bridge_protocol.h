@@ -35,9 +35,6 @@ Result<std::string> new_invocation_key();
 // key matches nothing.
 bool key_matches(std::string_view expected, std::string_view given);
 
-// Percent-decodes; nullopt for a malformed escape. "+" stays "+".
-std::optional<std::string> percent_decode(std::string_view text);
-
 // An ipc request: path "/" + encodeURIComponent(command), the body as JSON
 // text, or raw bytes when the content type is kBytesContentType.
 Result<BridgeMessage> parse_ipc_request(std::string_view path, std::string_view content_type,

@@ -7,13 +7,13 @@
 
 namespace {
 
-struct Run {
+struct Outcome {
   int exit_code = -1;
   std::string err;
 };
 
-Run run(const std::string& command) {
-  Run r;
+Outcome run_quietly(const std::string& command) {
+  Outcome r;
   FILE* pipe = popen((command + " 2>&1 >/dev/null").c_str(), "r");
   if (!pipe) return r;
   char buffer[512];
@@ -24,7 +24,7 @@ Run run(const std::string& command) {
 }
 
 TEST(Application, WithoutADisplayReportsAndExits101) {
-  Run r = run(std::string("env -u DISPLAY -u WAYLAND_DISPLAY '") + TC_APPLICATION_PATH + "' --ignored-argument");
+  Outcome r = run_quietly(std::string("env -u DISPLAY -u WAYLAND_DISPLAY '") + TC_APPLICATION_PATH + "' --ignored-argument");
   EXPECT_EQ(r.exit_code, 101);
   EXPECT_NE(r.err.find("thread 'main' failed at "), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("error while running the Tessaray-Corvelle application: cannot open the display"),
