@@ -18,6 +18,11 @@ async function until(condition) {
   return performance.now()
 }
 
+// Lets frames, observers and collection from the last step run before the next
+// one starts, as they would between a user's key presses.
+const settle = () =>
+  new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(resolve, 250))))
+
 const items = () => document.getElementsByClassName('item')
 const firstName = () => items()[0]?.querySelector('.name').textContent
 
@@ -38,6 +43,7 @@ async function run() {
     await pickImageFolder('/empty')
     await until(() => items().length === 0)
     folders['/shots'] = [...allNames]
+    await settle()
 
     // One render of the full list, from an empty one.
     await pickImageFolder('/shots')
@@ -45,11 +51,13 @@ async function run() {
     render.push(done - marks.listReplyAt)
     patch.push(marks.patchedAt - marks.listReplyAt)
 
+    await settle()
     // "j" on the first shot: join, move, reload; every row below moves up one.
     window.dispatchEvent(new KeyboardEvent('keydown', { key: 'j', cancelable: true }))
     done = await until(() => items().length === SHOTS - 1 && firstName() === 'DSC_00001')
     reload.push(done - marks.listReplyAt)
 
+    await settle()
     // ArrowDown: one row loses the mark, the next one gets it.
     const start = performance.now()
     window.dispatchEvent(new KeyboardEvent('keydown', { key: 'ArrowDown', cancelable: true }))
@@ -67,6 +75,7 @@ async function run() {
     renderScriptOnly: figure(patch),
     reload: figure(reload),
     arrow: figure(arrow),
+    samples: { render, reload, arrow },
   }
 }
 
