@@ -155,6 +155,8 @@ void open_message(Runtime& runtime, const nlohmann::json& args, Reply reply, Mes
       gtk_dialog_add_button(GTK_DIALOG(dialog), text_option(args, "okLabel", "_OK").c_str(), GTK_RESPONSE_OK);
       break;
   }
+  gtk_dialog_set_default_response(GTK_DIALOG(dialog),
+                                  kind == MessageKind::ask ? GTK_RESPONSE_YES : GTK_RESPONSE_OK);
   auto* request = new MessageRequest{std::move(reply), kind};
   g_signal_connect(dialog, "response", G_CALLBACK(on_message_response), request);
   gtk_widget_show(dialog);
