@@ -302,6 +302,19 @@ describe('keys', () => {
     expect(moves(shell)).toEqual(want)
   })
 
+  it.each([
+    [0, ['/img/b.jpg']],
+    [1, ['/raw/b.arw']],
+    [2, ['/img/b.jpg', '/raw/b.arw']],
+  ])('move button %i does what its key does', async (button, want) => {
+    const shell = await ready()
+    await pressAndSettle('ArrowDown')
+    await wrapper.findAll('.operate .el-button')[button].trigger('click')
+    await flushPromises()
+    expect(moves(shell)).toEqual(want)
+    expect(shell.commands()).toContain('open_folder')
+  })
+
   it('"k" writes its console line', async () => {
     const shell = await ready()
     expect((await pressAndSettle('k')).defaultPrevented).toBe(false)
