@@ -1,0 +1,190 @@
+// open_folder against a bare readdir loop over the same folder (and against
+// `find -maxdepth 1 -iname '*.jpg'`), at 10,000 and 100,000 entries. Prints
+// the median of several runs of each and the ratios. Goal: open_folder at
+// most 1.3 times the bare loop at 100,000 entries.
+#include <dirent.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "commands/file_commands.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A name of entry `i`: mostly camera names in mixed case and extensions,
+// some with non-ASCII letters (Chinese, Greek, the Kelvin sign) in the stem
+// or in the extension.
+std::string entry_name(int i) {
+  char buffer[64];
+  switch (i % 10) {
+    case 0:
+      std::snprintf(buffer, sizeof buffer, "IMG_%06d.JPG", i);
+      break;
+    case 1:
+      std::snprintf(buffer, sizeof buffer, "img_%06d.jpg", i);
+      break;
+    case 2:
+      std::snprintf(buffer, sizeof buffer, "DSC%06d.ARW", i);
+      break;
+    case 3:
+      std::snprintf(buffer, sizeof buffer, "dsc%06d.arw", i);
+      break;
+    case 4:
+      std::snprintf(buffer, sizeof buffer, "Photo %06d.Jpg", i);
+      break;
+    case 5:
+      std::snprintf(buffer, sizeof buffer, "照片_%06d.jpg", i);
+      break;
+    case 6:
+      std::snprintf(buffer, sizeof buffer, "ΣΚΙΑ_%06d.JPEG", i);
+      break;
+    case 7:
+      std::snprintf(buffer, sizeof buffer, "IMG_%06d.jpg.xmp", i);
+      break;
+    case 8:
+      std::snprintf(buffer, sizeof buffer, "scan_%06d.\xE2\x84\xAAPG", i);
+      break;
+    default:
+      std::snprintf(buffer, sizeof buffer, "notes-%06d.txt", i);
+      break;
+  }
+  return buffer;
+}
+
+void make_folder(const std::string& path, int entries) {
+  std::filesystem::create_directories(path);
+  for (int i = 0; i < entries; ++i) {
+    const std::string file = path + "/" + entry_name(i);
+    const int fd = open(file.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+    if (fd < 0) {
+      std::perror(file.c_str());
+      std::exit(1);
+    }
+    close(fd);
+  }
+}
+
+std::size_t bare_readdir(const std::string& path) {
+  DIR* dir = opendir(path.c_str());
+  if (dir == nullptr) std::exit(1);
+  std::size_t count = 0;
+  while (readdir(dir) != nullptr) ++count;
+  closedir(dir);
+  return count;
+}
+
+std::size_t run_open_folder(const std::string& path) {
+  auto result = tc::open_folder(path, "jpg");
+  if (!result.ok()) std::exit(1);
+  return result.value().size();
+}
+
+std::size_t run_find(const std::string& path) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  std::vector<std::string> args = {"find", path,     "-maxdepth",
+                                   "1",    "-iname", "*.jpg"};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid;
+  if (posix_spawnp(&pid, "find", &actions, nullptr, argv.data(), environ) !=
+      0) {
+    std::exit(1);
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return 0;
+}
+
+double seconds_of(const std::function<std::size_t()>& work,
+                  std::size_t* result) {
+  const auto start = Clock::now();
+  *result = work();
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.size() % 2 ? v[v.size() / 2]
+                      : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+double minimum(const std::vector<double>& v) {
+  return *std::min_element(v.begin(), v.end());
+}
+
+void measure(const std::string& root, int entries, int runs) {
+  const std::string path = root + "/n" + std::to_string(entries);
+  make_folder(path, entries);
+  std::vector<double> open_times, bare_times, find_times;
+  std::size_t matched = 0, listed = 0, found = 0;
+  // One warm-up round, then the bare loop and open_folder in pairs whose
+  // order alternates, so that drift and caches treat both alike. find runs
+  // in a loop of its own: starting a process disturbs what runs next.
+  for (int run = -1; run < runs; ++run) {
+    double b, o;
+    if (run % 2 == 0) {
+      b = seconds_of([&] { return bare_readdir(path); }, &listed);
+      o = seconds_of([&] { return run_open_folder(path); }, &matched);
+    } else {
+      o = seconds_of([&] { return run_open_folder(path); }, &matched);
+      b = seconds_of([&] { return bare_readdir(path); }, &listed);
+    }
+    if (run < 0) continue;
+    bare_times.push_back(b);
+    open_times.push_back(o);
+  }
+  for (int run = -1; run < runs; ++run) {
+    const double f = seconds_of([&] { return run_find(path); }, &found);
+    if (run >= 0) find_times.push_back(f);
+  }
+  const double bare = median(bare_times), open = median(open_times),
+               find = median(find_times);
+  std::printf(
+      "%7d entries (%zu from readdir, %zu matched by open_folder), "
+      "%d runs each:\n",
+      entries, listed, matched, runs);
+  std::printf("  %-22s %9s %9s %10s %10s\n", "", "median", "min", "median",
+              "min");
+  std::printf("  %-22s %9s %9s %10s %10s\n", "", "ms", "ms", "ratio", "ratio");
+  std::printf("  %-22s %9.3f %9.3f %10.2f %10.2f\n", "bare readdir loop",
+              bare * 1e3, minimum(bare_times) * 1e3, 1.0, 1.0);
+  std::printf("  %-22s %9.3f %9.3f %10.2f %10.2f\n", "open_folder", open * 1e3,
+              minimum(open_times) * 1e3, open / bare,
+              minimum(open_times) / minimum(bare_times));
+  std::printf("  %-22s %9.3f %9.3f %10.2f %10.2f\n", "find -iname '*.jpg'",
+              find * 1e3, minimum(find_times) * 1e3, find / bare,
+              minimum(find_times) / minimum(bare_times));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int runs = argc > 1 ? std::atoi(argv[1]) : 21;
+  std::string pattern =
+      (std::filesystem::temp_directory_path() / "tc-bench-open-folder-XXXXXX")
+          .string();
+  if (mkdtemp(pattern.data()) == nullptr) return 1;
+  measure(pattern, 10000, runs);
+  measure(pattern, 100000, runs);
+  std::error_code ignored;
+  std::filesystem::remove_all(pattern, ignored);
+  return 0;
+}

@@ -1,0 +1,215 @@
+#include "commands/dispatcher.h"
+
+#include <charconv>
+#include <cmath>
+#include <exception>
+#include <optional>
+#include <utility>
+
+#include "commands/exif_command.h"
+#include "commands/file_commands.h"
+
+namespace tc {
+
+Responder::Responder(Sink sink) : sink_(std::move(sink)) {}
+
+Responder::Responder(Responder&& other) noexcept
+    : sink_(std::move(other.sink_)), replied_(other.replied_) {
+  other.sink_ = nullptr;
+  other.replied_ = true;
+}
+
+Responder& Responder::operator=(Responder&& other) noexcept {
+  if (this != &other) {
+    sink_ = std::move(other.sink_);
+    replied_ = other.replied_;
+    other.sink_ = nullptr;
+    other.replied_ = true;
+  }
+  return *this;
+}
+
+Responder::~Responder() = default;
+
+void Responder::resolve(std::string json_body) {
+  if (replied_) return;
+  replied_ = true;
+  if (sink_) sink_(true, std::move(json_body));
+}
+
+void Responder::reject(const nlohmann::json& error) {
+  if (replied_) return;
+  replied_ = true;
+  if (sink_) sink_(false, to_compact_json(error));
+}
+
+bool Responder::replied() const { return replied_; }
+
+std::string to_compact_json(const nlohmann::json& value) {
+  return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::string command_not_found_text(std::string_view name) {
+  std::string text = "Command ";
+  text += name;
+  text += " not found";
+  return text;
+}
+
+namespace {
+
+enum class Command { kGetExit, kOpenFolder, kMoveFileTo };
+
+// Length first, then the bytes, exactly and with case.
+std::optional<Command> match_command(std::string_view name) {
+  switch (name.size()) {
+    case 8:
+      if (name == "get_exit") return Command::kGetExit;
+      break;
+    case 11:
+      if (name == "open_folder") return Command::kOpenFolder;
+      if (name == "movefile_to") return Command::kMoveFileTo;
+      break;
+    default:
+      break;
+  }
+  return std::nullopt;
+}
+
+// A float as Rust's Display writes it (shortest round-trip digits, never an
+// exponent), with ".0" added when it has no decimal point, as serde does.
+std::string describe_float(double number) {
+  if (std::isnan(number)) return "NaN";
+  if (std::isinf(number)) return number < 0 ? "-inf" : "inf";
+  char buffer[400];
+  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, number,
+                                       std::chars_format::fixed);
+  std::string text = ec == std::errc() ? std::string(buffer, end) : "0";
+  if (text.find('.') == std::string::npos) text += ".0";
+  return text;
+}
+
+// {found} of the invalid-type text.
+std::string describe_value(const nlohmann::json& value) {
+  using Type = nlohmann::json::value_t;
+  switch (value.type()) {
+    case Type::null:
+    case Type::discarded:
+      return "null";
+    case Type::boolean:
+      return value.get<bool>() ? "boolean `true`" : "boolean `false`";
+    case Type::number_integer:
+      return "integer `" + std::to_string(value.get<std::int64_t>()) + "`";
+    case Type::number_unsigned:
+      return "integer `" + std::to_string(value.get<std::uint64_t>()) + "`";
+    case Type::number_float:
+      return "floating point `" + describe_float(value.get<double>()) + "`";
+    case Type::array:
+      return "sequence";
+    case Type::object:
+      return "map";
+    case Type::binary:
+      return "byte array";
+    case Type::string:
+      return "string";
+  }
+  return "null";
+}
+
+// Reads the text argument `key` of command `name`, or gives the argument
+// error text.
+Result<std::string> read_argument(const Invocation& invocation,
+                                  std::string_view name, std::string_view key) {
+  std::string reason;
+  if (!std::holds_alternative<nlohmann::json>(invocation.arguments)) {
+    reason = "command " + std::string(name) + " expected a value for key " +
+             std::string(key) + " but the IPC call used a bytes payload";
+  } else {
+    const nlohmann::json& arguments =
+        std::get<nlohmann::json>(invocation.arguments);
+    const auto member =
+        arguments.is_object() ? arguments.find(key) : arguments.end();
+    if (!arguments.is_object() || member == arguments.end()) {
+      reason = "command " + std::string(name) + " missing required key " +
+               std::string(key);
+    } else if (!member->is_string()) {
+      reason =
+          "invalid type: " + describe_value(*member) + ", expected a string";
+    } else {
+      return member->get<std::string>();
+    }
+  }
+  return Result<std::string>::failure("invalid args `" + std::string(key) +
+                                      "` for command `" + std::string(name) +
+                                      "`: " + reason);
+}
+
+void reply_with_texts(Responder& responder,
+                      Result<std::vector<std::string>> result) {
+  if (!result) {
+    responder.reject(nlohmann::json(result.error()));
+    return;
+  }
+  nlohmann::json array = nlohmann::json::array();
+  for (std::string& text : result.value()) array.push_back(std::move(text));
+  responder.resolve(to_compact_json(array));
+}
+
+void run_command(Command command, std::string_view name,
+                 Invocation& invocation) {
+  Responder& responder = invocation.responder;
+  auto fail = [&](const std::string& text) {
+    responder.reject(nlohmann::json(text));
+  };
+  switch (command) {
+    case Command::kGetExit: {
+      Result<std::string> file_path =
+          read_argument(invocation, name, "filePath");
+      if (!file_path) return fail(file_path.error());
+      reply_with_texts(responder, get_exit(std::move(file_path).value()));
+      return;
+    }
+    case Command::kOpenFolder: {
+      Result<std::string> path = read_argument(invocation, name, "path");
+      if (!path) return fail(path.error());
+      Result<std::string> ext = read_argument(invocation, name, "ext");
+      if (!ext) return fail(ext.error());
+      reply_with_texts(responder, open_folder(std::move(path).value(),
+                                              std::move(ext).value()));
+      return;
+    }
+    case Command::kMoveFileTo: {
+      Result<std::string> file_path =
+          read_argument(invocation, name, "filePath");
+      if (!file_path) return fail(file_path.error());
+      Result<MoveReply> reply = movefile_to(std::move(file_path).value());
+      if (!reply) return fail(reply.error());
+      responder.resolve(serialize_move_reply(std::move(reply).value()));
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+bool dispatch_command(Invocation invocation) {
+  const std::optional<Command> command = match_command(invocation.name);
+  if (!command) return false;
+  // Whatever happens inside, the invocation gets exactly one reply.
+  try {
+    run_command(*command, invocation.name, invocation);
+  } catch (const std::exception& e) {
+    invocation.responder.reject(
+        nlohmann::json("command " + invocation.name + " failed: " + e.what()));
+  } catch (...) {
+    invocation.responder.reject(
+        nlohmann::json("command " + invocation.name + " failed"));
+  }
+  return true;
+}
+
+bool dispatch_command_entry(Invocation invocation) {
+  return dispatch_command(std::move(invocation));
+}
+
+}  // namespace tc

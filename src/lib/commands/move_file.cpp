@@ -1,0 +1,70 @@
+// movefile_to on the host: POSIX rules on disk ("/" before ".del" and the
+// file name); the move itself never replaces (no_replace_move.h).
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include "commands/file_commands.h"
+#include "commands/no_replace_move.h"
+#include "commands/path_rules.h"
+
+namespace tc {
+namespace {
+
+bool is_directory(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// mkdir -p, as Rust's create_dir_all does it: an existing folder is fine, a
+// missing parent is made first. Returns 0 or the errno value.
+int create_dir_all(const std::string& path) {
+  if (path.empty()) return 0;
+  if (mkdir(path.c_str(), 0777) == 0) return 0;
+  int error = errno;
+  if (error != ENOENT) return is_directory(path) ? 0 : error;
+  const std::optional<std::string> parent = path_parent(path, kHostPathRules);
+  if (!parent) return error;
+  if (int parent_error = create_dir_all(*parent); parent_error != 0) {
+    return parent_error;
+  }
+  if (mkdir(path.c_str(), 0777) == 0) return 0;
+  error = errno;
+  return is_directory(path) ? 0 : error;
+}
+
+}  // namespace
+
+Result<MoveReply> movefile_to(std::string file_path) {
+  // 1. The source must exist (links followed); NUL or empty: it cannot.
+  struct stat st;
+  if (file_path.empty() || file_path.find('\0') != std::string::npos ||
+      stat(file_path.c_str(), &st) != 0) {
+    return Result<MoveReply>::failure(kSourceMissingError);
+  }
+  // 2. The folder part, from the text alone.
+  const std::optional<std::string> parent =
+      path_parent(file_path, kHostPathRules);
+  if (!parent) return Result<MoveReply>::failure(kNoParentError);
+  // 3. The ".del" folder, with any missing folders above it.
+  const std::string del_folder = path_join(*parent, ".del", kHostPathRules);
+  if (int error = create_dir_all(del_folder); error != 0) {
+    return Result<MoveReply>::failure(kCreateDirErrorPrefix +
+                                      os_error_text(error));
+  }
+  // 4. The file name as passed.
+  const std::optional<std::string> name =
+      path_file_name(file_path, kHostPathRules);
+  if (!name) return Result<MoveReply>::failure(kNoFileNameError);
+  // 5. Move, never replacing an entry already in ".del".
+  const MoveOutcome outcome =
+      move_without_replacing(file_path, del_folder, *name);
+  if (outcome.error != 0) {
+    return Result<MoveReply>::failure(kMoveErrorPrefix +
+                                      os_error_text(outcome.error));
+  }
+  // 6.
+  return MoveReply{true, kMovedToPrefix + outcome.destination};
+}
+
+}  // namespace tc
