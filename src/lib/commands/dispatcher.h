@@ -1,4 +1,4 @@
-// The command dispatcher (Part 1.101): the one door through which the shell
+// The command dispatcher: the one door through which the shell
 // hands the application's own commands (`get_exit`, `open_folder`,
 // `movefile_to`) to the native side. It holds no state; call it from one
 // thread at a time per invocation (the shell's main thread).

@@ -1,4 +1,4 @@
-// The EXIF listing command of Part 1.104. A plain synchronous function without
+// The EXIF listing command. A plain synchronous function without
 // state; it may be called from any thread (Exiv2's log handler is installed
 // once, thread-safely).
 #pragma once

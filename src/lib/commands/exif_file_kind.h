@@ -1,4 +1,4 @@
-// The two kinds of file get_exit accepts (Part 1.104), judged from the first
+// The two kinds of file get_exit accepts, judged from the first
 // bytes alone. Pure functions, safe on any thread.
 #pragma once
 

@@ -1,4 +1,4 @@
-// The 101 descriptive tag names of Part 1.104, keyed by tag number space and
+// The 101 descriptive EXIF tag names, keyed by tag number space and
 // tag number. Constant data; safe on any thread.
 #pragma once
 

@@ -1,4 +1,4 @@
-// The file commands of Part 1.102: `open_folder` lists a folder's entries by
+// The file commands: `open_folder` lists a folder's entries by
 // extension, `movefile_to` sets a file aside into ".del". Plain synchronous
 // functions without state; they block the calling thread while they work.
 #pragma once

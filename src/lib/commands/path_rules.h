@@ -1,4 +1,4 @@
-// Pure path-text rules for movefile_to (Part 1.102): the folder part, the file
+// Pure path-text rules for movefile_to: the folder part, the file
 // name and joining, under Windows rules or POSIX rules. Nothing here touches
 // the disk; every function is a plain function of its arguments, safe on any
 // thread.
