@@ -189,12 +189,5 @@ TEST_F(AssetProtocol, UnreadableFileIs500) {
   EXPECT_EQ(plan(path).status, 500);
 }
 
-TEST(PercentDecode, LeavesBrokenEscapes) {
-  EXPECT_EQ(percent_decode("%E7%85%A7%20a"), "照 a");
-  EXPECT_EQ(percent_decode("100%"), "100%");
-  EXPECT_EQ(percent_decode("%zz%4"), "%zz%4");
-  EXPECT_EQ(percent_decode("%2f%2F"), "//");
-}
-
 }  // namespace
 }  // namespace tc::shell

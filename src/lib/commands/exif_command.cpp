@@ -20,7 +20,7 @@
 
 #include "commands/exif_file_kind.h"
 #include "commands/exif_tag_names.h"
-#include "commands/utf8.h"
+#include "base/utf8.h"
 
 // Image::AutoPtr is used below too.
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"

@@ -12,7 +12,7 @@
 
 #include "commands/dispatcher.h"
 #include "commands/lower_case_suffix.h"
-#include "commands/utf8.h"
+#include "base/utf8.h"
 
 namespace tc {
 namespace {

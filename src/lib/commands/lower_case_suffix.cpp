@@ -12,7 +12,7 @@
 #include <cstddef>
 #include <new>
 
-#include "commands/utf8.h"
+#include "base/utf8.h"
 
 namespace tc {
 namespace {

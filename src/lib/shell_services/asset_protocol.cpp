@@ -8,19 +8,13 @@
 #include <charconv>
 #include <cstring>
 
-#include "shell_services/content_type.h"
+#include "base/content_type.h"
+#include "base/percent_decoding.h"
 #include "shell_services/path_text.h"
 #include "shell_services/scope_glob.h"
 
 namespace tc::shell {
 namespace {
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 AssetPlan refuse(AssetPlan plan, int status, std::string reason) {
   plan.status = status;
@@ -57,11 +51,11 @@ RangeKind parse_range(std::string_view header, std::uint64_t size, ByteRange& ra
   header = trim(header);
   constexpr std::string_view kUnit = "bytes=";
   if (!header.starts_with(kUnit)) return RangeKind::kNone;
-  std::string_view spec = trim(header.substr(kUnit.size()));
-  if (spec.find(',') != std::string_view::npos) return RangeKind::kNone;
-  size_t dash = spec.find('-');
+  std::string_view ranges = trim(header.substr(kUnit.size()));
+  if (ranges.find(',') != std::string_view::npos) return RangeKind::kNone;
+  size_t dash = ranges.find('-');
   if (dash == std::string_view::npos) return RangeKind::kNone;
-  std::string_view a = trim(spec.substr(0, dash)), b = trim(spec.substr(dash + 1));
+  std::string_view a = trim(ranges.substr(0, dash)), b = trim(ranges.substr(dash + 1));
   std::uint64_t first = 0, last = 0;
   if (a.empty()) {  // "-n": the last n bytes
     if (!parse_number(b, last)) return RangeKind::kNone;
@@ -83,21 +77,6 @@ RangeKind parse_range(std::string_view header, std::uint64_t size, ByteRange& ra
 }
 
 }  // namespace
-
-std::string percent_decode(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size() && hex_value(text[i + 1]) >= 0 &&
-        hex_value(text[i + 2]) >= 0) {
-      out += static_cast<char>(hex_value(text[i + 1]) * 16 + hex_value(text[i + 2]));
-      i += 2;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
 
 AssetPlan plan_asset_request(std::string_view encoded_uri_path,
                              std::optional<std::string_view> range_header,
@@ -138,7 +117,8 @@ AssetPlan plan_asset_request(std::string_view encoded_uri_path,
   char head[16];
   ssize_t got = ::pread(plan.file.get(), head, sizeof head, 0);
   if (got < 0) return refuse(std::move(plan), 500, std::string("cannot read: ") + std::strerror(errno));
-  plan.content_type = content_type_for(path, std::string_view(head, static_cast<size_t>(got)));
+  plan.content_type = content_type_for(
+      path, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(head), static_cast<size_t>(got)));
 
   const std::string size_text = std::to_string(plan.total_size);
   ByteRange range;

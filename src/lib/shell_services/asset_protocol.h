@@ -45,7 +45,4 @@ AssetPlan plan_asset_request(std::string_view encoded_uri_path,
                              std::optional<std::string_view> range_header,
                              const std::vector<std::string>& allowed_scope);
 
-// Percent-decodes `text`; a "%" not followed by two hex digits stays as is.
-std::string percent_decode(std::string_view text);
-
 }  // namespace tc::shell

@@ -5,7 +5,8 @@
 #include <sstream>
 
 #include "shell_services/asset_protocol.h"
-#include "shell_services/content_type.h"
+#include "base/content_type.h"
+#include "base/percent_decoding.h"
 #include "shell_services/path_text.h"
 
 namespace tc::shell {
@@ -22,7 +23,7 @@ std::optional<TestPageFile> read_test_page_file(std::string_view page_dir,
   std::ostringstream body;
   body << in.rdbuf();
   if (!in && !in.eof()) return std::nullopt;
-  return TestPageFile{content_type_for(path, ""), body.str()};
+  return TestPageFile{content_type_for(path, {}), body.str()};
 }
 
 }  // namespace tc::shell

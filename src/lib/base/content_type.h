@@ -1,4 +1,5 @@
-// The content type a served file is sent with. Pure functions.
+// The content type a served file is sent with, for the embedded page and for
+// files from disk alike. Pure functions, safe on any thread.
 #pragma once
 
 #include <cstdint>
@@ -9,8 +10,8 @@
 
 namespace tc {
 
-// The type the bytes themselves show (JPEG, PNG, GIF, WebP, icon, WOFF,
-// WebAssembly, PDF, an HTML document), or nothing.
+// The type the bytes themselves show (JPEG, PNG, GIF, TIFF, WebP, AVIF/HEIC,
+// BMP, icon, WOFF, WebAssembly, PDF, an HTML document), or nothing.
 std::optional<std::string> sniff_content_type(std::span<const std::uint8_t> bytes);
 
 // The type the path's extension names (case-insensitive), or

@@ -1,4 +1,4 @@
-#include "context/content_type.h"
+#include "base/content_type.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "context/content_type.h"
+#include "base/content_type.h"
 
 #include <array>
 #include <cctype>
@@ -46,11 +46,13 @@ std::optional<std::string> sniff_content_type(std::span<const std::uint8_t> byte
     std::string_view prefix;
     const char* type;
   };
-  static constexpr std::array<Magic, 10> kMagic = {{
+  static constexpr std::array<Magic, 12> kMagic = {{
       {"\xFF\xD8\xFF"sv, "image/jpeg"},
       {"\x89PNG\r\n\x1A\n"sv, "image/png"},
       {"GIF87a"sv, "image/gif"},
       {"GIF89a"sv, "image/gif"},
+      {"II*\0"sv, "image/tiff"},
+      {"MM\0*"sv, "image/tiff"},
       {"\x00\x00\x01\x00"sv, "image/vnd.microsoft.icon"},
       {"wOFF"sv, "font/woff"},
       {"wOF2"sv, "font/woff2"},
@@ -66,6 +68,14 @@ std::optional<std::string> sniff_content_type(std::span<const std::uint8_t> byte
   if (bytes.size() >= 12 && starts_with(bytes, "RIFF") && starts_with(bytes.subspan(8), "WEBP")) {
     return std::string("image/webp");
   }
+  if (bytes.size() >= 12 && starts_with(bytes.subspan(4), "ftyp")) {
+    const auto brand = bytes.subspan(8, 4);
+    if (starts_with(brand, "avif") || starts_with(brand, "avis")) return std::string("image/avif");
+    if (starts_with(brand, "heic") || starts_with(brand, "heix") || starts_with(brand, "mif1")) {
+      return std::string("image/heic");
+    }
+  }
+  if (bytes.size() >= 14 && starts_with(bytes, "BM")) return std::string("image/bmp");
   if (looks_like_html(bytes)) return std::string("text/html");
   return std::nullopt;
 }
@@ -76,7 +86,7 @@ std::string content_type_for_extension(std::string_view path) {
     std::string_view ext;
     const char* type;
   };
-  static constexpr std::array<Type, 20> kTypes = {{
+  static constexpr std::array<Type, 34> kTypes = {{
       {"html", "text/html"},        {"htm", "text/html"},
       {"css", "text/css"},          {"js", "text/javascript"},
       {"mjs", "text/javascript"},   {"json", "application/json"},
@@ -87,6 +97,14 @@ std::string content_type_for_extension(std::string_view path) {
       {"woff", "font/woff"},        {"woff2", "font/woff2"},
       {"ttf", "font/ttf"},          {"otf", "font/otf"},
       {"wasm", "application/wasm"}, {"txt", "text/plain"},
+      {"tif", "image/tiff"},        {"tiff", "image/tiff"},
+      {"bmp", "image/bmp"},         {"avif", "image/avif"},
+      {"heic", "image/heic"},       {"mp4", "video/mp4"},
+      {"webm", "video/webm"},       {"mov", "video/quicktime"},
+      // RAW files have no registered type; these are the common vendor names.
+      {"arw", "image/x-sony-arw"},  {"cr2", "image/x-canon-cr2"},
+      {"dng", "image/x-adobe-dng"}, {"nef", "image/x-nikon-nef"},
+      {"pef", "image/x-pentax-pef"}, {"raf", "image/x-fuji-raf"},
   }};
   for (const auto& t : kTypes) {
     if (t.ext == ext) return std::string(t.type);
