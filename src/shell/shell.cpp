@@ -118,7 +118,11 @@ Result<bool> ShellBuilder::run(ShellSetup setup) {
       case Plugin::opener: install_opener_plugin(runtime); break;
     }
   }
-  register_schemes(webkit_web_context_get_default(), runtime);
+  auto* context = webkit_web_context_get_default();
+  // One page that shows files as they are on disk: no memory cache, so a
+  // picture moved into ".del" is asked for again instead of shown from memory.
+  webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+  register_schemes(context, runtime);
   create_main_window(runtime, plugins_);
   gtk_main();
   if (runtime.window) gtk_widget_destroy(GTK_WIDGET(runtime.window));
