@@ -82,6 +82,31 @@ TEST_F(MoveFileTest, TheNameIsSpelledAsPassed) {
             "文件已移动到: " + dir_.path().string() + "/.del/IMG_0001.JPG");
 }
 
+TEST_F(MoveFileTest, AnUpperCaseFileIsFoundFromTheLowerCaseExtension) {
+  // The page passes the extension in lower case; the file keeps that
+  // spelling in ".del", and a second one there is numbered, not replaced.
+  for (const char* landing : {".del/DSC_0005.jpg", ".del/DSC_0005 (2).jpg"}) {
+    SCOPED_TRACE(landing);
+    write_file(dir_ / "DSC_0005.JPG", landing);
+    auto reply = movefile_to(dir_ / "DSC_0005.jpg");
+    ASSERT_TRUE(reply.ok()) << reply.error();
+    EXPECT_EQ(reply.value().message, "文件已移动到: " + (dir_ / landing));
+    EXPECT_EQ(read_file(dir_ / landing), landing);
+    EXPECT_FALSE(fs::exists(dir_ / "DSC_0005.JPG"));
+  }
+}
+
+TEST_F(MoveFileTest, SeveralFilesMatchingIgnoringCaseMoveNone) {
+  write_file(dir_ / "a.JPG", "one");
+  write_file(dir_ / "a.Jpg", "two");
+  auto reply = movefile_to(dir_ / "a.jpg");
+  ASSERT_FALSE(reply.ok());
+  EXPECT_EQ(reply.error(), kSourceMissingError);
+  EXPECT_EQ(read_file(dir_ / "a.JPG"), "one");
+  EXPECT_EQ(read_file(dir_ / "a.Jpg"), "two");
+  EXPECT_FALSE(fs::exists(dir_.path() / ".del"));
+}
+
 TEST_F(MoveFileTest, ARelativePathIsTakenFromTheCurrentFolder) {
   write_file(dir_ / "rel.jpg", "r");
   const fs::path saved = fs::current_path();

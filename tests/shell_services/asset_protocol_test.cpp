@@ -182,6 +182,24 @@ TEST_F(AssetProtocol, ScopeLimitsPaths) {
   EXPECT_EQ(plan(path, std::nullopt, {}).status, 403);
 }
 
+TEST_F(AssetProtocol, TheLowerCaseExtensionServesTheUpperCaseFile) {
+  const std::string on_disk = write("DSC_0005.JPG", std::string("\xFF\xD8\xFF\xE0", 4) + "jpeg");
+  for (const auto& scope : {kAssetScopeAll, std::vector<std::string>{dir_.string() + "/*"}}) {
+    AssetPlan p = plan(dir_.string() + "/DSC_0005.jpg", std::nullopt, scope);
+    EXPECT_EQ(p.status, 200);
+    EXPECT_EQ(p.path, on_disk);
+    EXPECT_EQ(p.length, 8u);
+    EXPECT_EQ(p.content_type, "image/jpeg");
+    EXPECT_TRUE(p.file.valid());
+  }
+  // Two candidates: serve neither.
+  write("a.JPG", "one");
+  write("a.Jpg", "two");
+  AssetPlan ambiguous = plan(dir_.string() + "/a.jpg");
+  EXPECT_EQ(ambiguous.status, 404);
+  EXPECT_FALSE(ambiguous.file.valid());
+}
+
 TEST_F(AssetProtocol, UnreadableFileIs500) {
   if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
   const std::string path = write("locked.jpg", "data");

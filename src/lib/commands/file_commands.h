@@ -38,8 +38,10 @@ inline constexpr char kMovedToPrefix[] = "文件已移动到: ";
 // Moves `file_path` into the ".del" folder of its own folder (created when
 // missing), under its file name as passed. It never replaces an entry already
 // in ".del": when the name is taken it uses the first free "stem (2).ext",
-// "stem (3).ext", ...; the message names the real destination. Fails with one
-// of the five error texts above; a failed move leaves the source in place.
+// "stem (3).ext", ...; the message names the real destination. A `file_path`
+// that names nothing moves the one entry of its folder that differs from it
+// in case only (base/name_case.h), still under the name as passed. Fails with
+// one of the five error texts above; a failed move leaves the source in place.
 [[nodiscard]] Result<MoveReply> movefile_to(std::string file_path);
 
 // {"success":true,"message":"..."}: compact, keys in field order, only the

@@ -1,9 +1,11 @@
 // movefile_to on the host: POSIX rules on disk ("/" before ".del" and the
-// file name); the move itself never replaces (no_replace_move.h).
+// file name); the move itself never replaces (no_replace_move.h). A source
+// that differs from the disk in case only is found as Windows would find it.
 #include <sys/stat.h>
 
 #include <cerrno>
 
+#include "base/name_case.h"
 #include "commands/file_commands.h"
 #include "commands/no_replace_move.h"
 #include "commands/path_rules.h"
@@ -38,9 +40,19 @@ int create_dir_all(const std::string& path) {
 Result<MoveReply> movefile_to(std::string file_path) {
   // 1. The source must exist (links followed); NUL or empty: it cannot.
   struct stat st;
-  if (file_path.empty() || file_path.find('\0') != std::string::npos ||
-      stat(file_path.c_str(), &st) != 0) {
+  if (file_path.empty() || file_path.find('\0') != std::string::npos) {
     return Result<MoveReply>::failure(kSourceMissingError);
+  }
+  std::string source = file_path;
+  if (stat(source.c_str(), &st) != 0) {
+    // The page writes the extension in lower case; a camera's DSC_0005.JPG
+    // must still be found, as on a case-ignoring file system.
+    std::optional<std::string> entry;
+    if (errno == ENOENT) entry = find_entry_ignoring_case(file_path);
+    if (!entry || stat(entry->c_str(), &st) != 0) {
+      return Result<MoveReply>::failure(kSourceMissingError);
+    }
+    source = std::move(*entry);
   }
   // 2. The folder part, from the text alone.
   const std::optional<std::string> parent =
@@ -52,13 +64,12 @@ Result<MoveReply> movefile_to(std::string file_path) {
     return Result<MoveReply>::failure(kCreateDirErrorPrefix +
                                       os_error_text(error));
   }
-  // 4. The file name as passed.
+  // 4. The file name as passed, also when the disk spells it otherwise.
   const std::optional<std::string> name =
       path_file_name(file_path, kHostPathRules);
   if (!name) return Result<MoveReply>::failure(kNoFileNameError);
   // 5. Move, never replacing an entry already in ".del".
-  const MoveOutcome outcome =
-      move_without_replacing(file_path, del_folder, *name);
+  const MoveOutcome outcome = move_without_replacing(source, del_folder, *name);
   if (outcome.error != 0) {
     return Result<MoveReply>::failure(kMoveErrorPrefix +
                                       os_error_text(outcome.error));

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "base/content_type.h"
+#include "base/name_case.h"
 #include "base/percent_decoding.h"
 #include "shell_services/path_text.h"
 #include "shell_services/scope_glob.h"
@@ -99,9 +100,20 @@ AssetPlan plan_asset_request(std::string_view encoded_uri_path,
   }
   if (!admitted) return refuse(std::move(plan), 403, "path is outside the allowed scope");
 
-  plan.file.reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  constexpr int kOpenFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+  plan.file.reset(::open(path.c_str(), kOpenFlags));
+  int err = errno;
+  if (!plan.file.valid() && err == ENOENT) {
+    // The page writes the extension in lower case; serve the camera's
+    // DSC_0005.JPG as a case-ignoring file system would. The entry is in the
+    // admitted path's folder, so the checks above hold for it too.
+    if (std::optional<std::string> entry = find_entry_ignoring_case(path)) {
+      plan.file.reset(::open(entry->c_str(), kOpenFlags));
+      err = errno;
+      if (plan.file.valid()) plan.path = std::move(*entry);
+    }
+  }
   if (!plan.file.valid()) {
-    int err = errno;
     return refuse(std::move(plan), err == ENOENT || err == ENOTDIR ? 404 : 500,
                   std::string("cannot open: ") + std::strerror(err));
   }

@@ -25,7 +25,8 @@ struct AssetPlan {
   // open or stat failed).
   int status = 500;
   std::string reason;        // short English text for the error body and logs
-  std::string path;          // the decoded full path
+  std::string path;          // the decoded full path, or the entry it names
+                             // ignoring case when nothing has that spelling
   std::uint64_t offset = 0;  // first byte to send
   std::uint64_t length = 0;  // bytes to send (0 for errors)
   std::uint64_t total_size = 0;

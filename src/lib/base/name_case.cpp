@@ -1,0 +1,156 @@
+// Why the ASCII fast path is exact: full case folding maps A-Z to a-z and
+// every other ASCII character to itself. It is taken only when both names
+// are ASCII, since some other characters fold to ASCII (the Kelvin sign K to
+// "k", the long s to "s").
+#include "base/name_case.h"
+
+#include <dirent.h>
+#include <unicode/ucasemap.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <new>
+
+#include "base/utf8.h"
+
+namespace tc {
+namespace {
+
+bool is_ascii(std::string_view s) {
+  for (char c : s) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
+char ascii_fold(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool ascii_equal_ignoring_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (ascii_fold(a[i]) != ascii_fold(b[i])) return false;
+  }
+  return true;
+}
+
+// Compares names with one target name; folds the target once and keeps the
+// buffers between names.
+class NameMatcher {
+ public:
+  explicit NameMatcher(std::string_view target)
+      : target_(target), target_is_ascii_(is_ascii(target)) {}
+  ~NameMatcher() {
+    if (case_map_ != nullptr) ucasemap_close(case_map_);
+  }
+  NameMatcher(const NameMatcher&) = delete;
+  NameMatcher& operator=(const NameMatcher&) = delete;
+
+  bool matches(std::string_view name) {
+    if (name == target_) return true;
+    if (target_is_ascii_ && is_ascii(name)) {
+      return ascii_equal_ignoring_case(name, target_);
+    }
+    if (!target_folded_) {
+      target_folded_ = true;
+      target_valid_ = fold(target_, folded_target_);
+    }
+    return target_valid_ && fold(name, folded_name_) &&
+           folded_name_ == folded_target_;
+  }
+
+ private:
+  // Folds well-formed UTF-8 into `out`; false for anything else.
+  bool fold(std::string_view text, std::string& out) {
+    if (!is_valid_utf8(text) ||
+        text.size() > std::numeric_limits<int32_t>::max() / 4) {
+      return false;
+    }
+    if (case_map_ == nullptr) {
+      UErrorCode status = U_ZERO_ERROR;
+      case_map_ = ucasemap_open("", U_FOLD_CASE_DEFAULT, &status);
+      if (U_FAILURE(status)) {
+        if (status == U_MEMORY_ALLOCATION_ERROR) throw std::bad_alloc();
+        case_map_ = nullptr;
+        return false;
+      }
+    }
+    // Folding can grow a name (ß becomes ss): retry with the length ICU asks.
+    out.resize(text.size() + 16);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      UErrorCode status = U_ZERO_ERROR;
+      const int32_t length = ucasemap_utf8FoldCase(
+          case_map_, out.data(), static_cast<int32_t>(out.size()), text.data(),
+          static_cast<int32_t>(text.size()), &status);
+      if (status == U_BUFFER_OVERFLOW_ERROR) {
+        out.resize(static_cast<std::size_t>(length) + 1);
+        continue;
+      }
+      if (U_FAILURE(status)) return false;
+      out.resize(static_cast<std::size_t>(length));
+      return true;
+    }
+    return false;
+  }
+
+  std::string_view target_;
+  bool target_is_ascii_;
+  bool target_folded_ = false;
+  bool target_valid_ = false;
+  std::string folded_target_;
+  std::string folded_name_;
+  UCaseMap* case_map_ = nullptr;
+};
+
+struct DirCloser {
+  void operator()(DIR* dir) const { closedir(dir); }
+};
+
+}  // namespace
+
+bool equal_ignoring_case(std::string_view a, std::string_view b) {
+  return NameMatcher(a).matches(b);
+}
+
+std::optional<std::string> find_entry_ignoring_case(std::string_view path) {
+  if (path.empty() || path.find('\0') != std::string_view::npos) {
+    return std::nullopt;
+  }
+  const std::size_t slash = path.rfind('/');
+  const std::string_view prefix =
+      slash == std::string_view::npos ? "" : path.substr(0, slash + 1);
+  const std::string_view name = path.substr(prefix.size());
+  if (name.empty() || name == "." || name == "..") return std::nullopt;
+  // "dir/" lists as "dir" does; a bare name is in the current folder.
+  const std::string folder = prefix.empty() ? "." : std::string(prefix);
+  const std::unique_ptr<DIR, DirCloser> dir(opendir(folder.c_str()));
+  if (dir == nullptr) return std::nullopt;
+
+  NameMatcher matcher(name);
+  std::optional<std::string> found;
+  bool ambiguous = false;
+  for (;;) {
+    errno = 0;
+    const dirent* entry = readdir(dir.get());
+    if (entry == nullptr) break;
+    const std::string_view entry_name(entry->d_name,
+                                      std::strlen(entry->d_name));
+    if (entry_name == "." || entry_name == "..") continue;
+    if (entry_name == name) return std::string(path);
+    if (!matcher.matches(entry_name)) continue;
+    if (found) {
+      ambiguous = true;
+    } else {
+      found = std::string(prefix) + std::string(entry_name);
+    }
+  }
+  // A listing cut short may hide an exact entry or a second match.
+  if (errno != 0 || ambiguous) return std::nullopt;
+  return found;
+}
+
+}  // namespace tc

@@ -1,0 +1,108 @@
+#include "base/name_case.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+namespace tc {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(NameCase, EqualIgnoringCase) {
+  struct Case {
+    std::string a, b;
+    bool equal;
+  } cases[] = {
+      {"DSC_0005.JPG", "DSC_0005.jpg", true},
+      {"É.jpg", "é.JPG", true},
+      // Full folding: ß is ss.
+      {"Straße.jpg", "STRASSE.JPG", true},
+      // The Kelvin sign folds to ASCII "k": no fast path for one ASCII side.
+      {"\u212A.jpg", "k.jpg", true},
+      // Default folding, not the Turkish one.
+      {"İ.jpg", "i.jpg", false},
+      {"a.jpg", "a.jpeg", false},
+      {"a.jpg", "b.jpg", false},
+      // Ill-formed UTF-8 equals only itself, not its U+FFFD repair.
+      {"a\xFF.JPG", "a\xFF.JPG", true},
+      {"a\xFF.JPG", "a\xFF.jpg", false},
+      {"a\xFF.JPG", "a\uFFFD.JPG", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.a + " / " + c.b);
+    EXPECT_EQ(equal_ignoring_case(c.a, c.b), c.equal);
+    EXPECT_EQ(equal_ignoring_case(c.b, c.a), c.equal);
+  }
+}
+
+class FindEntryIgnoringCase : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern =
+        (fs::temp_directory_path() / "tc-base-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    for (const char* name : {"DSC_0005.JPG", "exact.jpg", "EXACT.JPG", "a.JPG",
+                             "a.Jpg", "é.JPG", "b\xFF.JPG", "sub/x.jpg"}) {
+      fs::create_directories((dir_ / name).parent_path());
+      std::ofstream(dir_ / name) << name;
+    }
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::string at(const std::string& name) const {
+    return dir_.string() + "/" + name;
+  }
+  fs::path dir_;
+};
+
+TEST_F(FindEntryIgnoringCase, FindsTheOneEntryOfThatNameIgnoringCase) {
+  struct Case {
+    std::string asked;
+    std::optional<std::string> found;
+  } cases[] = {
+      {"DSC_0005.JPG", "DSC_0005.JPG"},
+      {"DSC_0005.jpg", "DSC_0005.JPG"},
+      {"É.jpg", "é.JPG"},
+      // The exact spelling wins over the others that match.
+      {"exact.jpg", "exact.jpg"},
+      // Several match and none exactly: a guess could pick the wrong file.
+      {"Exact.jpg", std::nullopt},
+      {"a.jpg", std::nullopt},
+      {"missing.jpg", std::nullopt},
+      {"DSC_0005.jpeg", std::nullopt},
+      {"b\uFFFD.jpg", std::nullopt},
+      {"dsc_0005.jpg/", std::nullopt},
+      {"..", std::nullopt},
+      // Only the last component is looked up ignoring case.
+      {"SUB/x.jpg", std::nullopt},
+      {"missing/DSC_0005.jpg", std::nullopt},
+      {"sub/X.JPG", "sub/x.jpg"},
+      // The folder text stays as written.
+      {"/dsc_0005.jpg", "/DSC_0005.JPG"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.asked);
+    std::optional<std::string> want;
+    if (c.found) want = at(*c.found);
+    EXPECT_EQ(find_entry_ignoring_case(at(c.asked)), want);
+  }
+  EXPECT_EQ(find_entry_ignoring_case(""), std::nullopt);
+  EXPECT_EQ(find_entry_ignoring_case(std::string("/a\0b", 4)), std::nullopt);
+}
+
+TEST_F(FindEntryIgnoringCase, ABareNameIsLookedUpInTheCurrentFolder) {
+  const fs::path saved = fs::current_path();
+  fs::current_path(dir_);
+  const std::optional<std::string> found =
+      find_entry_ignoring_case("dsc_0005.jpg");
+  fs::current_path(saved);
+  EXPECT_EQ(found, "DSC_0005.JPG");
+}
+
+}  // namespace
+}  // namespace tc
