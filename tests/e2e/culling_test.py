@@ -11,7 +11,6 @@ usage: culling_test.py <application> <screenshot folder>
 import os
 import subprocess
 import sys
-import time
 
 from e2e_lib import Session, TestFailure, wait_for
 
@@ -27,6 +26,11 @@ IMAGE_NAMES = [f"shot{i:02d}" for i in range(1, 9)]
 RAW_NAMES = [f"shot{i:02d}" for i in (1, 2, 3, 4, 5, 6)] + ["rawonly09", "rawonly10"]
 
 PREVIEW = (290, 190, 480, 290)  # inside the preview box of the 800x600 window
+ROW_BORDER = (220, 223, 230)    # the library's border colour
+LIST_COLUMN = 16                # x inside the rows, left of every name
+ROW_EDGE = 11                   # x of a row's own left border
+LIST_TOP, LIST_BOTTOM = 85, 413  # the list box's outer border lines
+TAG_AREA = (150, 256)           # x range of the tags, right-aligned in a row
 
 
 def make_files(root):
@@ -69,6 +73,42 @@ def pair(image_files, raw_files):
     return shots
 
 
+def near(p, colour, tolerance):
+    return all(abs(p[k] - colour[k]) <= tolerance for k in range(3))
+
+
+def read_list(img):
+    """The rows drawn in the list: (top, bottom, is_current, has_image_tag,
+    has_raw_tag) each. A row is a run of 25 to 40 px between border lines in a
+    column left of the names, with its own left border beside it (the blank
+    rest of the box has none)."""
+    rows, start = [], None
+    for y in range(LIST_TOP, LIST_BOTTOM + 1):
+        border = near(img.pixel(LIST_COLUMN, y), ROW_BORDER, 4)
+        if not border and start is None:
+            start = y
+        elif border and start is not None:
+            if 25 <= y - start <= 40 and near(img.pixel(ROW_EDGE, (start + y) // 2), ROW_BORDER, 4):
+                rows.append((start, y - 1))
+            start = None
+    out = []
+    for top, bottom in rows:
+        current = near(img.pixel(LIST_COLUMN, (top + bottom) // 2), CURRENT_ROW, 6)
+        xs = {"jpg": [], "raw": []}
+        for y in range(top, bottom + 1):
+            for x in range(*TAG_AREA):
+                p = img.pixel(x, y)
+                if near(p, PRIMARY, 40):
+                    xs["jpg"].append(x)
+                elif near(p, SUCCESS, 40):
+                    xs["raw"].append(x)
+        jpg, raw = len(xs["jpg"]) > 10, len(xs["raw"]) > 10
+        if jpg and raw and min(xs["jpg"]) > min(xs["raw"]):
+            jpg = "after the RAW tag"  # the image tag must come first
+        out.append((top, bottom, current, jpg, raw))
+    return out
+
+
 def every_file(img, raw):
     out = set()
     for folder in (img, raw):
@@ -85,6 +125,11 @@ class Culling:
         self.index = 0
         self.moved = set()
         self.all_files = every_file(img, raw)
+        # The preview follows the current name only when the name changes;
+        # None until the first listing.
+        self.preview_name = None
+        self.preview_colour = None
+        self.seen = set()  # names whose picture the page has shown
 
     def shots(self):
         return pair(listing(self.img, "jpg"), listing(self.raw, "arw"))
@@ -97,18 +142,51 @@ class Culling:
     def in_del(self, folder, name):
         return os.path.exists(os.path.join(folder, ".del", name))
 
-    def wait_preview(self, label):
-        """Waits until the preview shows the current shot's picture (or, for a
-        shot without one, until no test picture is shown)."""
+    def current_name(self):
         shots = self.shots()
-        want = self.colour_of.get(shots[self.index]["name"]) if self.index < len(shots) and shots[self.index]["jpg"] else None
+        return shots[self.index]["name"] if self.index < len(shots) else ""
+
+    def expected_preview(self):
+        """The colours the preview may show now: the page loads a new picture
+        only when the current name changes, so after a move that keeps the
+        name (the image of a paired shot that is then the first RAW-only one,
+        or the RAW of a paired shot) the loaded picture stays."""
+        name = self.current_name()
+        if name != self.preview_name:
+            self.preview_name = name
+            if os.path.exists(os.path.join(self.img, name + ".jpg")):
+                self.preview_colour = {self.colour_of[name]}
+            elif name in self.seen:
+                # A picture the page has shown before may come from the web
+                # view's memory of it after its file has been moved.
+                self.preview_colour = {self.colour_of[name], None}
+            else:
+                self.preview_colour = {None}
+        return self.preview_colour
+
+    def wait_screen(self, label):
+        """Waits until the list shows one row per shot with the right tags and
+        the current row marked, and the preview shows what it should."""
+        want_preview = self.expected_preview()
+        want_rows = [(i == self.index, s["jpg"], s["raw"]) for i, s in enumerate(self.shots())]
+        last = {}
 
         def shown():
             img = self.s.screenshot()
-            if want is not None:
-                return img if img.count(PREVIEW, want, tolerance=20, step=8) > 1000 else None
-            return img if all(img.count(PREVIEW, c, tolerance=20, step=8) < 50 for c in COLOURS) else None
-        wait_for(f"the preview of position {self.index} ({label})", shown, timeout=15)
+            rows = [r[2:] for r in read_list(img)]
+            colour = next((c for c in COLOURS if img.count(PREVIEW, c, tolerance=20, step=8) > 1000), None)
+            last.update(rows=rows, colour=colour)
+            if colour is None and any(img.count(PREVIEW, c, tolerance=20, step=8) > 50 for c in COLOURS):
+                return None  # a picture still being drawn
+            return img if rows == want_rows and colour in want_preview else None
+        try:
+            wait_for(f"the list and preview at position {self.index} ({label})", shown, timeout=20)
+        except TestFailure as e:
+            raise TestFailure(f"{e}: list rows (current, image tag, RAW tag) {last.get('rows')}, "
+                              f"expected {want_rows}; preview colour {last.get('colour')}, "
+                              f"expected one of {want_preview}")
+        if last["colour"] is not None:
+            self.seen.add(self.preview_name)
         self.s.screenshot(label)
 
     def expect_move(self, label, action, image=False, raw=False):
@@ -134,7 +212,7 @@ class Culling:
         if in_del != self.moved:
             raise TestFailure(f"{label}: .del holds {sorted(in_del)}, expected {sorted(self.moved)}")
         self.check_nothing_lost()
-        self.wait_preview(label)
+        self.wait_screen(label)
 
     def goto(self, want_index):
         while self.index != want_index:
@@ -144,7 +222,7 @@ class Culling:
             else:
                 self.s.key("Up")
                 self.index -= 1
-        self.wait_preview(f"at-{want_index}")
+        self.wait_screen(f"at-{want_index}")
 
     def find(self, pred):
         for i, shot in enumerate(self.shots()):
@@ -179,17 +257,14 @@ def main():
         c = Culling(s, img, raw, colour_of)
 
         # The list shows one row per shot, the first one current.
-        shots = c.shots()
-        c.wait_preview("folders-chosen")
-        shot_img = s.screenshot()
-        row = shot_img.box((15, 85, 245, 300), CURRENT_ROW, tolerance=6)
-        if not row:
-            raise TestFailure("no current row is marked in the list")
-        row_h = row[3] + 1
-        print(f"{len(shots)} shots; the current row is at y={row[1]}, {row_h} px high")
+        c.wait_screen("folders-chosen")
+        rows = read_list(s.screenshot())
+        print(f"{len(rows)} shots listed; rows at y={rows[0][0]}..{rows[-1][1]}, "
+              f"{rows[1][0] - rows[0][0]} px apart")
 
         def row_centre(i):
-            return (row[0] + row[2] // 2, row[1] + i * row_h + row_h // 2)
+            top, bottom = read_list(s.screenshot())[i][:2]
+            return (120, (top + bottom) // 2)
 
         # Keys.
         c.goto(c.find(lambda x: x["jpg"] and x["raw"]))
@@ -213,28 +288,25 @@ def main():
         c.goto(c.find(lambda x: x["jpg"] and x["raw"]))
         c.expect_move("button-a", lambda: s.click(*centre(a_btn)), image=True, raw=True)
 
-        # A click on a row makes it current.
-        target = c.find(lambda x: x["jpg"] and x["name"] != c.shots()[c.index]["name"])
+        # A click on a row makes it current: a shot whose picture has not been
+        # shown yet, so the preview must load it.
+        here = c.current_name()
+        target = c.find(lambda x: x["jpg"] and x["name"] != here and x["name"] not in c.seen)
         s.click(*row_centre(target))
         c.index = target
-        c.wait_preview("row-click")
+        c.wait_screen("row-click")
 
         # No context menu, and F5 does not reload the page (which would lose
-        # both folders): the screen stays the same and "j" still moves a file.
-        # Let hover effects (the list's scrollbar) settle before the snapshot.
+        # both folders): the window stays the same and "j" still moves a file.
         s.xdo("mousemove", "--sync", s.origin[0] + 500, s.origin[1] + 300)
-        time.sleep(1.0)
-        before = s.screenshot()
+        before = s.settled()  # hover effects (the list's scrollbar) fade out
+        windows = s.windows()
         s.click(500, 300, button=3)
-        time.sleep(1.0)
-        after = s.screenshot("right-click")
-        if after.differs(before, (0, 0, 800, 600)) or len(s.windows()) != 1:
+        if not s.stays_same(before, 1.5, "right-click") or s.windows() != windows:
             s.key("Escape")
             raise TestFailure("a right click changed the window (context menu?)")
         s.key("F5")
-        time.sleep(1.5)
-        after = s.screenshot("f5")
-        if after.differs(before, (0, 0, 800, 600)):
+        if not s.stays_same(before, 2.0, "f5"):
             raise TestFailure("F5 changed the page (reloaded?)")
         c.goto(c.find(lambda x: x["jpg"]))
         c.expect_move("j-after-f5", lambda: s.key("j"), image=True)
@@ -242,10 +314,10 @@ def main():
         # ArrowUp at the first position and ArrowDown at the last change nothing.
         c.goto(0)
         s.key("Up")
-        c.wait_preview("up-at-first")
+        c.wait_screen("up-at-first")
         c.goto(len(c.shots()) - 1)
         s.key("Down")
-        c.wait_preview("down-at-last")
+        c.wait_screen("down-at-last")
         c.check_nothing_lost()
 
         code = s.close_window()

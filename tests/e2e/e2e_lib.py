@@ -233,6 +233,32 @@ class Session:
             subprocess.run(["convert", "ppm:-", path], input=ppm, timeout=30)
         return img
 
+    def settled(self, quiet=0.5, timeout=15):
+        """The window once two screenshots quiet seconds apart are equal."""
+        last = [self.screenshot(), time.monotonic()]
+
+        def still():
+            time.sleep(0.1)
+            img = self.screenshot()
+            if img.differs(last[0], (0, 0) + self.size):
+                last[:] = [img, time.monotonic()]
+                return None
+            return img if time.monotonic() - last[1] >= quiet else None
+        return wait_for("the window to stop changing", still, timeout=timeout)
+
+    def stays_same(self, before, duration, label):
+        """Watches the window for duration seconds (what should not happen
+        has no event to wait for); false at the first change."""
+        end = time.monotonic() + duration
+        while time.monotonic() < end:
+            img = self.screenshot()
+            if img.differs(before, (0, 0) + self.size):
+                self.screenshot(label)
+                return False
+            time.sleep(0.1)
+        self.screenshot(label)
+        return True
+
     def pick_folder(self, button_xy, folder):
         """Clicks a "选择目录" button and picks folder in the real GTK chooser."""
         before = self.windows()
