@@ -10,6 +10,7 @@ import os
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -100,6 +101,9 @@ class Session:
         self.app_path = os.path.abspath(app)
         self.out_dir = os.path.join(out_dir, name)
         os.makedirs(self.out_dir, exist_ok=True)
+        for old in os.listdir(self.out_dir):  # no screenshot of an earlier run
+            if old.endswith(".png"):
+                os.remove(os.path.join(self.out_dir, old))
         self.tmp = tempfile.mkdtemp(prefix=f"tc-e2e-{name}-")
         self.home = os.path.join(self.tmp, "home")
         self.window_manager = window_manager
@@ -259,24 +263,62 @@ class Session:
         self.screenshot(label)
         return True
 
-    def pick_folder(self, button_xy, folder):
-        """Clicks a "选择目录" button and picks folder in the real GTK chooser."""
+    def grab(self, window):
+        """A screenshot of any window of the display (the folder dialog)."""
+        info = {}
+        for line in self.run(["xwininfo", "-id", str(window)]).splitlines():
+            key, _, value = line.strip().partition(":")
+            info[key] = value.strip()
+        x, y = int(info["Absolute upper-left X"]), int(info["Absolute upper-left Y"])
+        w, h = int(info["Width"]), int(info["Height"])
+        ppm = subprocess.run(["import", "-silent", "-window", "root", "-crop", f"{w}x{h}+{x}+{y}", "-depth", "8",
+                              "ppm:-"], env=self.env(), capture_output=True, timeout=30).stdout
+        return Image(ppm)
+
+    def _dialog_settled(self, dialog, quiet=0.4, timeout=20):
+        last = [self.grab(dialog), time.monotonic()]
+
+        def still():
+            time.sleep(0.1)
+            img = self.grab(dialog)
+            if (img.width, img.height) != (last[0].width, last[0].height) or \
+                    img.differs(last[0], (0, 0, img.width, img.height)):
+                last[:] = [img, time.monotonic()]
+                return None
+            return img if time.monotonic() - last[1] >= quiet else None
+        return wait_for("the folder dialog to stop changing", still, timeout=timeout)
+
+    def pick_folder(self, button_xy, folder, attempts=3):
+        """Clicks a "选择目录" button and picks folder in the real GTK chooser:
+        ctrl+l, the path, Return. Each step waits for the dialog to redraw;
+        a path that did not take (a key lost on a busy machine) is typed again."""
         before = self.windows()
         self.click(*button_xy)
-        dialog = wait_for("the folder dialog", lambda: next(iter(self.windows() - before), None), timeout=20)
-        # The chooser grabs the keyboard only once it is mapped and focused.
-        self.focus(dialog)
-        time.sleep(0.3)
-        self.xdo("key", "--window", dialog, "ctrl+l")
-        time.sleep(0.2)
-        self.focus(dialog)
-        self.xdo("type", "--delay", "8", folder)
-        time.sleep(0.3)
-        # The location entry completes inline (a lone subfolder gets appended,
-        # selected); Delete drops that suggestion and does nothing otherwise.
-        self.xdo("key", "Delete")
-        self.xdo("key", "Return")
-        wait_for("the folder dialog to close", lambda: dialog not in self.windows(), timeout=20)
+        dialog = wait_for("the folder dialog", lambda: next(iter(self.windows() - before), None), timeout=30)
+        # The chooser takes keys only once it is mapped, drawn and focused.
+        self._dialog_settled(dialog)
+        for attempt in range(attempts):
+            self.focus(dialog)
+            shown = self.grab(dialog)
+            self.xdo("key", "--clearmodifiers", "ctrl+l")
+            # The location entry appears (or, when open, its text is selected).
+            if attempt == 0:
+                wait_for("the location entry", lambda: self.grab(dialog).differs(shown, (0, 0, shown.width, shown.height)),
+                         timeout=10)
+            self.xdo("key", "--clearmodifiers", "ctrl+a")
+            self.xdo("type", "--delay", "8", folder)
+            self._dialog_settled(dialog)
+            # The entry completes inline (a lone subfolder gets appended,
+            # selected); Delete drops that suggestion and does nothing otherwise.
+            self.xdo("key", "Delete")
+            self.xdo("key", "Return")
+            try:
+                wait_for("the folder dialog to close", lambda: dialog not in self.windows(), timeout=10)
+                return
+            except TestFailure:
+                if attempt == attempts - 1:
+                    raise
+                print(f"the folder dialog is still open after Return; typing {folder} again", file=sys.stderr)
 
     def close_window(self, timeout=30):
         """Closes the main window as a user does (Alt+F4 to the window manager)
