@@ -129,7 +129,6 @@ class Culling:
         # None until the first listing.
         self.preview_name = None
         self.preview_colour = None
-        self.seen = set()  # names whose picture the page has shown
 
     def shots(self):
         return pair(listing(self.img, "jpg"), listing(self.raw, "arw"))
@@ -154,14 +153,9 @@ class Culling:
         name = self.current_name()
         if name != self.preview_name:
             self.preview_name = name
-            if os.path.exists(os.path.join(self.img, name + ".jpg")):
-                self.preview_colour = {self.colour_of[name]}
-            elif name in self.seen:
-                # A picture the page has shown before may come from the web
-                # view's memory of it after its file has been moved.
-                self.preview_colour = {self.colour_of[name], None}
-            else:
-                self.preview_colour = {None}
+            # A picture set aside is not shown again, not even from memory.
+            exists = os.path.exists(os.path.join(self.img, name + ".jpg"))
+            self.preview_colour = self.colour_of[name] if exists else None
         return self.preview_colour
 
     def wait_screen(self, label):
@@ -178,15 +172,13 @@ class Culling:
             last.update(rows=rows, colour=colour)
             if colour is None and any(img.count(PREVIEW, c, tolerance=20, step=8) > 50 for c in COLOURS):
                 return None  # a picture still being drawn
-            return img if rows == want_rows and colour in want_preview else None
+            return img if rows == want_rows and colour == want_preview else None
         try:
             wait_for(f"the list and preview at position {self.index} ({label})", shown, timeout=20)
         except TestFailure as e:
             raise TestFailure(f"{e}: list rows (current, image tag, RAW tag) {last.get('rows')}, "
                               f"expected {want_rows}; preview colour {last.get('colour')}, "
-                              f"expected one of {want_preview}")
-        if last["colour"] is not None:
-            self.seen.add(self.preview_name)
+                              f"expected {want_preview}")
         self.s.screenshot(label)
 
     def expect_move(self, label, action, image=False, raw=False):
@@ -268,7 +260,11 @@ def main():
 
         # Keys.
         c.goto(c.find(lambda x: x["jpg"] and x["raw"]))
+        seen = c.current_name()
         c.expect_move("key-j", lambda: s.key("j"), image=True)
+        # Back on that shot, now RAW-only: its picture, shown before, has been
+        # set aside, so the preview fails instead of showing it from memory.
+        c.goto(c.find(lambda x: x["name"] == seen))
         c.goto(c.find(lambda x: x["raw"] and x["jpg"]))
         c.expect_move("key-r", lambda: s.key("r"), raw=True)
         c.goto(c.find(lambda x: x["jpg"] and x["raw"]))
@@ -288,10 +284,9 @@ def main():
         c.goto(c.find(lambda x: x["jpg"] and x["raw"]))
         c.expect_move("button-a", lambda: s.click(*centre(a_btn)), image=True, raw=True)
 
-        # A click on a row makes it current: a shot whose picture has not been
-        # shown yet, so the preview must load it.
+        # A click on another row makes it current.
         here = c.current_name()
-        target = c.find(lambda x: x["jpg"] and x["name"] != here and x["name"] not in c.seen)
+        target = c.find(lambda x: x["jpg"] and x["name"] != here)
         s.click(*row_centre(target))
         c.index = target
         c.wait_screen("row-click")
