@@ -1,8 +1,10 @@
 /* bare_window: the baseline of the start-up benchmark. A plain WebKitGTK
  * window of the same size that serves the same built page from disk under
  * the same app:// scheme, with nothing else of the application around it.
+ * Prints "load-finished SECONDS" (CLOCK_MONOTONIC) when the page has loaded.
  *   bare_window DIST_DIR */
 #include <gtk/gtk.h>
+#include <stdio.h>
 #include <string.h>
 #include <webkit2/webkit2.h>
 
@@ -45,6 +47,15 @@ static void serve(WebKitURISchemeRequest* request, gpointer data) {
   g_free(file);
 }
 
+static void on_load(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+  (void)view;
+  (void)data;
+  if (event == WEBKIT_LOAD_FINISHED) {
+    printf("load-finished %.6f\n", g_get_monotonic_time() / 1e6);
+    fflush(stdout);
+  }
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) return 2;
   dist = argv[1];
@@ -59,6 +70,7 @@ int main(int argc, char** argv) {
   gtk_window_set_default_size(GTK_WINDOW(window), 800, 600);
   GtkWidget* view = webkit_web_view_new();
   gtk_container_add(GTK_CONTAINER(window), view);
+  g_signal_connect(view, "load-changed", G_CALLBACK(on_load), NULL);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), NULL);
   gtk_widget_show_all(window);
   webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), "app://localhost/index.html");

@@ -64,15 +64,23 @@ def pss_kib(pid):
     return total
 
 
-def one_start(argv, title, xprobe, env):
-    t0 = time.monotonic()
-    proc = subprocess.Popen(argv, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                            start_new_session=True)
+def one_start(argv, title, xprobe, env, out_path):
+    """Seconds to the page drawn, seconds to load-finished (when the program
+    reports it, else None), PSS in KiB."""
+    with open(out_path, "w") as out:
+        t0 = time.monotonic()
+        proc = subprocess.Popen(argv, env=env, stdout=out, stderr=subprocess.DEVNULL,
+                                start_new_session=True)
     try:
         wid = probe(xprobe, env, "window", title, 60)[0]
         t1 = float(probe(xprobe, env, "colour", wid, 680, 8, 115, 70, *PRIMARY, 800, 60)[0])
         time.sleep(1.5)  # let the processes settle before reading memory
-        return t1 - t0, pss_kib(proc.pid)
+        loaded = None
+        with open(out_path) as f:
+            for line in f:
+                if line.startswith("load-finished "):
+                    loaded = float(line.split()[1]) - t0
+        return t1 - t0, loaded, pss_kib(proc.pid)
     finally:
         os.killpg(proc.pid, signal.SIGTERM)
         try:
@@ -88,14 +96,21 @@ def startup(app, bare, xprobe, dist, runs):
         s.start_display()
         env = s.env()
         results = {"app": [], "bare": []}
+        out_path = os.path.join(s.tmp, "stdout.txt")
+        load_before = os.getloadavg()[0]
         for i in range(runs + 1):
             for name, argv, title in (("app", [app], "Tessaray-Corvelle"), ("bare", [bare, dist], "bare-webkit")):
-                t, m = one_start(argv, title, xprobe, env)
+                r = one_start(argv, title, xprobe, env, out_path)
                 if i > 0:  # the first round warms the caches
-                    results[name].append((t, m))
-        med = {k: (statistics.median(t for t, _ in v), statistics.median(m for _, m in v)) for k, v in results.items()}
+                    results[name].append(r)
+        med = {k: (statistics.median(r[0] for r in v), statistics.median(r[2] for r in v)) for k, v in results.items()}
+        print(f"load average (1 min) {load_before:.1f} before, {os.getloadavg()[0]:.1f} after, on {os.cpu_count()} CPUs")
         print(f"start-up to page drawn, median of {runs}: application {med['app'][0]*1000:.0f} ms, "
               f"bare WebKitGTK window {med['bare'][0]*1000:.0f} ms, ratio {med['app'][0]/med['bare'][0]:.2f}")
+        loaded = [r[1] for r in results["bare"] if r[1] is not None]
+        if loaded:
+            print(f"bare window to load-finished: median {statistics.median(loaded)*1000:.0f} ms "
+                  f"(the page is drawn {statistics.median(r[0] - r[1] for r in results['bare'] if r[1])*1000:.0f} ms later)")
         print(f"PSS over UI + web processes: application {med['app'][1]/1024:.0f} MiB, "
               f"bare {med['bare'][1]/1024:.0f} MiB, ratio {med['app'][1]/med['bare'][1]:.2f}")
     finally:
@@ -127,7 +142,7 @@ def j_latency(app, xprobe, shots, presses):
             sent, changed = map(float, probe(xprobe, env, "key-change", s.window, 290, 110, 480, 40, "j", 60))
             times.append(changed - sent)
             time.sleep(0.5)
-        left = len(os.listdir(folder))
+        left = len([n for n in os.listdir(folder) if n.endswith(".jpg")])  # not .del
         if left != shots - presses:
             raise TestFailure(f"{shots - left} files moved for {presses} presses")
         return statistics.median(times)
