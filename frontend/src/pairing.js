@@ -31,3 +31,15 @@ export function pairShots(imageFiles, rawFiles) {
   }
   return shots
 }
+
+// One key per shot that stays with the shot when other shots come or go: the
+// base name, and for the n-th repeat of a base name (n >= 1) "/" and n. "/"
+// never occurs in a listed file name, so no two shots share a key.
+export function shotKeys(shots) {
+  const seen = new Map()
+  return shots.map(({ name }) => {
+    const repeat = seen.get(name) ?? 0
+    seen.set(name, repeat + 1)
+    return repeat === 0 ? name : `${name}/${repeat}`
+  })
+}

@@ -164,6 +164,52 @@ describe('list and preview', () => {
     expect(console.log).toHaveBeenCalledWith([{ name: 'a', jpg: true }, { name: 'b', jpg: true }])
   })
 
+  it('after a move, rows show the new list in order and a click selects the row\'s new position', async () => {
+    const shell = mountApp({ folders: { '/img': ['a.jpg', 'b.jpg', 'c.jpg', 'd.jpg'] }, dialog: ['/img'] })
+    await pick('jpg')
+    await pressAndSettle('j')
+    expect(moves(shell)).toEqual(['/img/a.jpg'])
+    expect(rows()).toEqual([
+      { name: 'b', tags: ['primary:jpg'], current: true },
+      { name: 'c', tags: ['primary:jpg'], current: false },
+      { name: 'd', tags: ['primary:jpg'], current: false },
+    ])
+    await wrapper.findAll('.item')[2].trigger('click')
+    expect(console.log).toHaveBeenCalledWith(2)
+    expect(currentRow()).toBe(2)
+    expect(fileNameBar()).toBe('d')
+    await pressAndSettle('j')
+    expect(rows().map((r) => `${r.name}${r.current ? '*' : ''}`)).toEqual(['b', 'c'])
+  })
+
+  it('two image files with one base name keep two rows, each selectable, also after a move', async () => {
+    const shell = mountApp({ folders: { '/img': ['x.jpg', 'y.jpg', 'x.JPG'], '/raw': ['x.arw'] }, dialog: ['/img', '/raw'] })
+    await pick('jpg')
+    await pick('raw')
+    expect(rows()).toEqual([
+      { name: 'x', tags: ['primary:jpg', 'success:arw'], current: true },
+      { name: 'y', tags: ['primary:jpg'], current: false },
+      { name: 'x', tags: ['primary:jpg'], current: false },
+    ])
+    await wrapper.findAll('.item')[2].trigger('click')
+    expect(console.log).toHaveBeenCalledWith(2)
+    expect(currentRow()).toBe(2)
+
+    // The first x loses its image file; the RAW file now marks the other x.
+    await wrapper.findAll('.item')[0].trigger('click')
+    await pressAndSettle('j')
+    expect(moves(shell)).toEqual(['/img/x.jpg'])
+    expect(rows()).toEqual([
+      { name: 'y', tags: ['primary:jpg'], current: true },
+      { name: 'x', tags: ['primary:jpg', 'success:arw'], current: false },
+    ])
+    vi.mocked(console.log).mockClear()
+    await wrapper.findAll('.item')[1].trigger('click')
+    expect(console.log).toHaveBeenCalledWith(1)
+    expect(currentRow()).toBe(1)
+    expect(fileNameBar()).toBe('x')
+  })
+
   it('joins the image path of the current shot and shows it through the local-file protocol', async () => {
     const shell = mountApp({ folders: { '/img': ['a.jpg', 'b.jpg'], '/raw': ['c.arw'] }, dialog: ['/img', '/raw'] })
     await pick('jpg')

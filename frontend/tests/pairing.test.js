@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest'
-import { baseName, pairShots } from '../src/pairing.js'
+import { baseName, pairShots, shotKeys } from '../src/pairing.js'
 
 describe('baseName', () => {
   it.each([
@@ -62,5 +62,21 @@ describe('pairShots', () => {
   it('does not sort: the listing order is kept', () => {
     const shots = pairShots(['c.jpg', 'a.jpg', 'b.jpg'], ['z.arw', 'a.arw'])
     expect(shots.map((s) => s.name)).toEqual(['c', 'a', 'b', 'z'])
+  })
+})
+
+describe('shotKeys', () => {
+  it('gives every shot its own key, repeated base names included', () => {
+    const shots = pairShots(['x.jpg', 'x.JPG', '.jpg', 'x.png', '.png'], ['x.arw', 'r.arw'])
+    const keys = shotKeys(shots)
+    expect(keys).toHaveLength(shots.length)
+    expect(new Set(keys).size).toBe(shots.length)
+  })
+
+  it('keeps the keys of the shots that stay when a shot above them goes', () => {
+    const images = ['a.jpg', 'b.jpg', 'b.JPG', 'c.jpg']
+    const before = shotKeys(pairShots(images, ['b.arw', 'd.arw']))
+    const after = shotKeys(pairShots(images.slice(1), ['b.arw', 'd.arw']))
+    expect(after).toEqual(before.slice(1))
   })
 })
