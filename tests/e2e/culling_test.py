@@ -12,7 +12,7 @@ import os
 import subprocess
 import sys
 
-from e2e_lib import Session, TestFailure, wait_for
+from e2e_lib import TestFailure, run_scenario, wait_for
 
 PRIMARY = (64, 158, 255)   # the library's primary button colour
 SUCCESS = (103, 194, 58)
@@ -223,119 +223,98 @@ class Culling:
         raise TestFailure("test bug: no shot of the wanted kind is left")
 
 
-def main():
-    app, out_dir = sys.argv[1], sys.argv[2]
-    s = Session("culling", app, out_dir)
-    try:
-        s.start_display()
-        img, raw, colour_of = make_files(s.tmp)
-        s.start_app()
-        if s.size != (800, 600):
-            raise TestFailure(f"the window is {s.size[0]}x{s.size[1]}, not 800x600")
+def scenario(s):
+    s.start_display()
+    img, raw, colour_of = make_files(s.tmp)
+    s.start_app()
+    if s.size != (800, 600):
+        raise TestFailure(f"the window is {s.size[0]}x{s.size[1]}, not 800x600")
 
-        # The page is up when both "选择目录" buttons are drawn at the top right.
-        first = wait_for("the page (two primary buttons at the top)",
-                         lambda: (lambda i: i if i.count((680, 8, 115, 70), PRIMARY, step=2) > 800 else None)(s.screenshot()),
-                         timeout=60)
-        s.screenshot("start")
-        top = first.box((600, 5, 200, 40), PRIMARY)
-        raw_top = first.box((600, 42, 200, 40), PRIMARY)
-        if not top or not raw_top:
-            raise TestFailure("the two 选择目录 buttons were not found")
-        centre = lambda b: (b[0] + b[2] // 2, b[1] + b[3] // 2)
+    # The page is up when both "选择目录" buttons are drawn at the top right.
+    first = wait_for("the page (two primary buttons at the top)",
+                     lambda: (lambda i: i if i.count((680, 8, 115, 70), PRIMARY, step=2) > 800 else None)(s.screenshot()),
+                     timeout=60)
+    s.screenshot("start")
+    top = first.box((600, 5, 200, 40), PRIMARY)
+    raw_top = first.box((600, 42, 200, 40), PRIMARY)
+    if not top or not raw_top:
+        raise TestFailure("the two 选择目录 buttons were not found")
+    centre = lambda b: (b[0] + b[2] // 2, b[1] + b[3] // 2)
 
-        s.pick_folder(centre(top), img)
-        s.pick_folder(centre(raw_top), raw)
-        c = Culling(s, img, raw, colour_of)
+    s.pick_folder(centre(top), img)
+    s.pick_folder(centre(raw_top), raw)
+    c = Culling(s, img, raw, colour_of)
 
-        # The list shows one row per shot, the first one current.
-        c.wait_screen("folders-chosen")
-        rows = read_list(s.screenshot())
-        print(f"{len(rows)} shots listed; rows at y={rows[0][0]}..{rows[-1][1]}, "
-              f"{rows[1][0] - rows[0][0]} px apart")
+    # The list shows one row per shot, the first one current.
+    c.wait_screen("folders-chosen")
+    rows = read_list(s.screenshot())
+    print(f"{len(rows)} shots listed; rows at y={rows[0][0]}..{rows[-1][1]}, "
+          f"{rows[1][0] - rows[0][0]} px apart")
 
-        def row_centre(i):
-            top, bottom = read_list(s.screenshot())[i][:2]
-            return (120, (top + bottom) // 2)
+    def row_centre(i):
+        top, bottom = read_list(s.screenshot())[i][:2]
+        return (120, (top + bottom) // 2)
 
-        # Keys.
-        c.goto(c.find(lambda x: x["jpg"] and x["raw"]))
-        seen = c.current_name()
-        c.expect_move("key-j", lambda: s.key("j"), image=True)
-        # Back on that shot, now RAW-only: its picture, shown before, has been
-        # set aside, so the preview fails instead of showing it from memory.
-        c.goto(c.find(lambda x: x["name"] == seen))
-        c.goto(c.find(lambda x: x["raw"] and x["jpg"]))
-        c.expect_move("key-r", lambda: s.key("r"), raw=True)
-        c.goto(c.find(lambda x: x["jpg"] and x["raw"]))
-        c.expect_move("key-a", lambda: s.key("a"), image=True, raw=True)
+    # Keys.
+    c.goto(c.find(lambda x: x["jpg"] and x["raw"]))
+    seen = c.current_name()
+    c.expect_move("key-j", lambda: s.key("j"), image=True)
+    # Back on that shot, now RAW-only: its picture, shown before, has been
+    # set aside, so the preview fails instead of showing it from memory.
+    c.goto(c.find(lambda x: x["name"] == seen))
+    c.goto(c.find(lambda x: x["raw"] and x["jpg"]))
+    c.expect_move("key-r", lambda: s.key("r"), raw=True)
+    c.goto(c.find(lambda x: x["jpg"] and x["raw"]))
+    c.expect_move("key-a", lambda: s.key("a"), image=True, raw=True)
 
-        # The three buttons, found by their colours in the lower right.
-        img_now = s.screenshot()
-        j_btn = img_now.box((275, 440, 260, 120), PRIMARY, step=2)
-        r_btn = img_now.box((535, 440, 260, 120), SUCCESS, step=2)
-        a_btn = img_now.box((275, 500, 520, 95), WARNING, step=2)
-        if not (j_btn and r_btn and a_btn):
-            raise TestFailure(f"move buttons not found: J {j_btn}, R {r_btn}, A {a_btn}")
-        c.goto(c.find(lambda x: x["jpg"]))
-        c.expect_move("button-j", lambda: s.click(*centre(j_btn)), image=True)
-        c.goto(c.find(lambda x: x["raw"]))
-        c.expect_move("button-r", lambda: s.click(*centre(r_btn)), raw=True)
-        c.goto(c.find(lambda x: x["jpg"] and x["raw"]))
-        c.expect_move("button-a", lambda: s.click(*centre(a_btn)), image=True, raw=True)
+    # The three buttons, found by their colours in the lower right.
+    img_now = s.screenshot()
+    j_btn = img_now.box((275, 440, 260, 120), PRIMARY, step=2)
+    r_btn = img_now.box((535, 440, 260, 120), SUCCESS, step=2)
+    a_btn = img_now.box((275, 500, 520, 95), WARNING, step=2)
+    if not (j_btn and r_btn and a_btn):
+        raise TestFailure(f"move buttons not found: J {j_btn}, R {r_btn}, A {a_btn}")
+    c.goto(c.find(lambda x: x["jpg"]))
+    c.expect_move("button-j", lambda: s.click(*centre(j_btn)), image=True)
+    c.goto(c.find(lambda x: x["raw"]))
+    c.expect_move("button-r", lambda: s.click(*centre(r_btn)), raw=True)
+    c.goto(c.find(lambda x: x["jpg"] and x["raw"]))
+    c.expect_move("button-a", lambda: s.click(*centre(a_btn)), image=True, raw=True)
 
-        # A click on another row makes it current.
-        here = c.current_name()
-        target = c.find(lambda x: x["jpg"] and x["name"] != here)
-        s.click(*row_centre(target))
-        c.index = target
-        c.wait_screen("row-click")
+    # A click on another row makes it current.
+    here = c.current_name()
+    target = c.find(lambda x: x["jpg"] and x["name"] != here)
+    s.click(*row_centre(target))
+    c.index = target
+    c.wait_screen("row-click")
 
-        # No context menu, and F5 does not reload the page (which would lose
-        # both folders): the window stays the same and "j" still moves a file.
-        s.xdo("mousemove", "--sync", s.origin[0] + 500, s.origin[1] + 300)
-        before = s.settled()  # hover effects (the list's scrollbar) fade out
-        windows = s.windows()
-        s.click(500, 300, button=3)
-        if not s.stays_same(before, 1.5, "right-click") or s.windows() != windows:
-            s.key("Escape")
-            raise TestFailure("a right click changed the window (context menu?)")
-        s.key("F5")
-        if not s.stays_same(before, 2.0, "f5"):
-            raise TestFailure("F5 changed the page (reloaded?)")
-        c.goto(c.find(lambda x: x["jpg"]))
-        c.expect_move("j-after-f5", lambda: s.key("j"), image=True)
+    # No context menu, and F5 does not reload the page (which would lose
+    # both folders): the window stays the same and "j" still moves a file.
+    s.xdo("mousemove", "--sync", s.origin[0] + 500, s.origin[1] + 300)
+    before = s.settled()  # hover effects (the list's scrollbar) fade out
+    windows = s.windows()
+    s.click(500, 300, button=3)
+    if not s.stays_same(before, 1.5, "right-click") or s.windows() != windows:
+        s.key("Escape")
+        raise TestFailure("a right click changed the window (context menu?)")
+    s.key("F5")
+    if not s.stays_same(before, 2.0, "f5"):
+        raise TestFailure("F5 changed the page (reloaded?)")
+    c.goto(c.find(lambda x: x["jpg"]))
+    c.expect_move("j-after-f5", lambda: s.key("j"), image=True)
 
-        # ArrowUp at the first position and ArrowDown at the last change nothing.
-        c.goto(0)
-        s.key("Up")
-        c.wait_screen("up-at-first")
-        c.goto(len(c.shots()) - 1)
-        s.key("Down")
-        c.wait_screen("down-at-last")
-        c.check_nothing_lost()
+    # ArrowUp at the first position and ArrowDown at the last change nothing.
+    c.goto(0)
+    s.key("Up")
+    c.wait_screen("up-at-first")
+    c.goto(len(c.shots()) - 1)
+    s.key("Down")
+    c.wait_screen("down-at-last")
+    c.check_nothing_lost()
 
-        code = s.close_window()
-        err = s.stderr_text()
-        if code != 0:
-            raise TestFailure(f"exit code {code} after closing the window; stderr: {err}")
-        if err.strip():
-            raise TestFailure(f"standard error is not empty after a normal run:\n{err}")
-        print(f"moved {len(c.moved)} files, nothing lost; closed with exit code 0, standard error empty")
-    except TestFailure as e:
-        try:
-            s.screenshot("failure")
-        except Exception:
-            pass
-        print(f"FAIL: {e}", file=sys.stderr)
-        if s.app:
-            print("application stderr:\n" + s.stderr_text(), file=sys.stderr)
-        return 1
-    finally:
-        s.stop()
-    print("PASS")
-    return 0
+    s.close_and_expect_clean_exit()
+    print(f"moved {len(c.moved)} files, nothing lost; closed with exit code 0, standard error empty")
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_scenario("culling", scenario))

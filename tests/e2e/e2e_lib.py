@@ -330,6 +330,16 @@ class Session:
         except subprocess.TimeoutExpired:
             raise TestFailure("the application did not exit after its window was closed")
 
+    def close_and_expect_clean_exit(self):
+        """Closes the window as a user does; the run must end with exit code 0
+        and nothing on standard error."""
+        code = self.close_window()
+        err = self.stderr_text()
+        if code != 0:
+            raise TestFailure(f"exit code {code} after closing the window; stderr: {err}")
+        if err.strip():
+            raise TestFailure(f"standard error is not empty after a normal run:\n{err}")
+
     def stop(self):
         if self.app and self.app.poll() is None:
             os.killpg(self.app.pid, signal.SIGTERM)
@@ -346,3 +356,26 @@ class Session:
                 except subprocess.TimeoutExpired:
                     p.kill()
         shutil.rmtree(self.tmp, ignore_errors=True)
+
+
+def run_scenario(name, scenario):
+    """Runs scenario(session) in a session for the application and output
+    folder named on the command line; prints PASS or FAIL (with a screenshot
+    and the application's standard error) and returns the exit status."""
+    app, out_dir = sys.argv[1], sys.argv[2]
+    s = Session(name, app, out_dir)
+    try:
+        scenario(s)
+    except TestFailure as e:
+        try:
+            s.screenshot("failure")
+        except Exception:
+            pass
+        print(f"FAIL: {e}", file=sys.stderr)
+        if s.app:
+            print("application stderr:\n" + s.stderr_text(), file=sys.stderr)
+        return 1
+    finally:
+        s.stop()
+    print("PASS")
+    return 0

@@ -13,7 +13,7 @@ import os
 import subprocess
 import sys
 
-from e2e_lib import Session, TestFailure, wait_for
+from e2e_lib import TestFailure, run_scenario, wait_for
 
 CHECKS = ["acl", "unknown", "wrong-key", "no-key", "channel-key", "dotdot", "control-asset", "control-move"]
 GREY, GREEN, RED = (128, 128, 128), (0, 200, 0), (200, 0, 0)
@@ -28,54 +28,38 @@ def box_colour(img, i):
     return f"rgb{p}"
 
 
-def main():
-    app, out_dir = sys.argv[1], sys.argv[2]
-    s = Session("refusals", app, out_dir)
-    try:
-        s.start_display()
-        data = os.path.join(s.home, ".local/share/org.tessaray.corvelle")
-        os.makedirs(os.path.join(data, "sub"))
-        subprocess.run(["convert", "-size", "64x64", "xc:rgb(200,20,20)", os.path.join(data, "ok.jpg")], check=True)
-        victims = ["victim-wrong-key.jpg", "victim-no-key.jpg", "victim-channel.jpg"]
-        for name in victims + ["control.jpg"]:
-            with open(os.path.join(data, name), "wb") as f:
-                f.write(b"\xff\xd8\xff" + name.encode())
+def scenario(s):
+    s.start_display()
+    data = os.path.join(s.home, ".local/share/org.tessaray.corvelle")
+    os.makedirs(os.path.join(data, "sub"))
+    subprocess.run(["convert", "-size", "64x64", "xc:rgb(200,20,20)", os.path.join(data, "ok.jpg")], check=True)
+    victims = ["victim-wrong-key.jpg", "victim-no-key.jpg", "victim-channel.jpg"]
+    for name in victims + ["control.jpg"]:
+        with open(os.path.join(data, name), "wb") as f:
+            f.write(b"\xff\xd8\xff" + name.encode())
 
-        s.start_app({"TC_E2E_PAGE_DIR": PAGE_DIR})
+    s.start_app({"TC_E2E_PAGE_DIR": PAGE_DIR})
 
-        def settled():
-            img = s.screenshot()
-            colours = [box_colour(img, i) for i in range(len(CHECKS))]
-            return colours if all(c in ("green", "red") for c in colours) else None
-        colours = wait_for("every check of the test page to finish", settled, timeout=60, interval=0.5)
-        s.screenshot("checks")
-        failed = [name for name, c in zip(CHECKS, colours) if c != "green"]
-        if failed:
-            raise TestFailure(f"checks failed on the page: {failed}")
-        for name in victims:
-            if not os.path.exists(os.path.join(data, name)) or os.path.exists(os.path.join(data, ".del", name)):
-                raise TestFailure(f"a request without the right key moved {name}")
-        if not os.path.exists(os.path.join(data, ".del", "control.jpg")):
-            raise TestFailure("the correctly keyed move did not happen")
-        print("refused: fs command, unknown command, wrong/missing key (ipc and channel), '..' asset URL")
+    def settled():
+        img = s.screenshot()
+        colours = [box_colour(img, i) for i in range(len(CHECKS))]
+        return colours if all(c in ("green", "red") for c in colours) else None
+    colours = wait_for("every check of the test page to finish", settled, timeout=60, interval=0.5)
+    s.screenshot("checks")
+    failed = [name for name, c in zip(CHECKS, colours) if c != "green"]
+    if failed:
+        raise TestFailure(f"checks failed on the page: {failed}")
+    for name in victims:
+        if not os.path.exists(os.path.join(data, name)) or os.path.exists(os.path.join(data, ".del", name)):
+            raise TestFailure(f"a request without the right key moved {name}")
+    if not os.path.exists(os.path.join(data, ".del", "control.jpg")):
+        raise TestFailure("the correctly keyed move did not happen")
+    print("refused: fs command, unknown command, wrong/missing key (ipc and channel), '..' asset URL")
 
-        code = s.close_window()
-        if code != 0:
-            raise TestFailure(f"exit code {code} after closing the window")
-    except TestFailure as e:
-        try:
-            s.screenshot("failure")
-        except Exception:
-            pass
-        print(f"FAIL: {e}", file=sys.stderr)
-        if s.app:
-            print("application stderr:\n" + s.stderr_text(), file=sys.stderr)
-        return 1
-    finally:
-        s.stop()
-    print("PASS")
-    return 0
+    code = s.close_window()
+    if code != 0:
+        raise TestFailure(f"exit code {code} after closing the window")
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_scenario("refusals", scenario))
