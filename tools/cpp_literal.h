@@ -46,7 +46,8 @@ inline std::string cpp_bytes(std::span<const std::uint8_t> bytes) {
 }
 
 // Writes `content` to `path` unless it already holds exactly that, so an
-// unchanged table does not rebuild what depends on it.
+// unchanged table does not rebuild what depends on it. Writes beside, then
+// renames, so a failed run leaves no half file behind.
 inline bool write_if_changed(const std::string& path, const std::string& content) {
   {
     std::ifstream in(path, std::ios::binary);
@@ -56,9 +57,13 @@ inline bool write_if_changed(const std::string& path, const std::string& content
       if (old.str() == content) return true;
     }
   }
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << content;
-  return static_cast<bool>(out.flush());
+  const std::string temporary = path + ".tmp";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out << content;
+    if (!out.flush()) return false;
+  }
+  return std::rename(temporary.c_str(), path.c_str()) == 0;
 }
 
 }  // namespace tc::tools

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "cpp_literal.h"
+
 namespace {
 
 using nlohmann::json;
@@ -266,20 +268,7 @@ void check_members(const std::map<std::string, Manifest>& table) {
 class Emitter {
  public:
   std::string literal(const std::string& text) {
-    std::string out = "\"";
-    for (unsigned char c : text) {
-      if (c == '"' || c == '\\') {
-        out += '\\';
-        out += static_cast<char>(c);
-      } else if (c < 0x20 || c > 0x7e) {
-        char octal[5];
-        std::snprintf(octal, sizeof octal, "\\%03o", c);
-        out += octal;
-      } else {
-        out += static_cast<char>(c);
-      }
-    }
-    return out + "\"";
+    return tc::tools::cpp_literal(text);
   }
 
   // Returns the expression for a span over the list ("{}" when empty).
@@ -446,16 +435,8 @@ int main(int argc, char** argv) {
   try {
     const std::string text =
         generate(argv[2], std::vector<std::string>(argv + 3, argv + argc));
-    // Write beside, then rename, so a failed run leaves no half file behind.
-    const std::string output = argv[1];
-    const std::string temporary = output + ".tmp";
-    {
-      std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-      out << text;
-      if (!out.flush()) fail(temporary, "cannot be written");
-    }
-    if (std::rename(temporary.c_str(), output.c_str()) != 0)
-      fail(output, "cannot be replaced");
+    if (!tc::tools::write_if_changed(argv[1], text))
+      fail(argv[1], "cannot be written");
   } catch (const std::exception& e) {
     std::cerr << "generate_permissions: " << e.what() << "\n";
     return 1;
