@@ -29,39 +29,14 @@ using Clock = std::chrono::steady_clock;
 // some with non-ASCII letters (Chinese, Greek, the Kelvin sign) in the stem
 // or in the extension.
 std::string entry_name(int i) {
+  static constexpr const char* kFormats[] = {
+      "IMG_%06d.JPG",   "img_%06d.jpg",     "DSC%06d.ARW",
+      "dsc%06d.arw",    "Photo %06d.Jpg",   "照片_%06d.jpg",
+      "ΣΚΙΑ_%06d.JPEG", "IMG_%06d.jpg.xmp", "scan_%06d.\xE2\x84\xAAPG",
+      "notes-%06d.txt",
+  };
   char buffer[64];
-  switch (i % 10) {
-    case 0:
-      std::snprintf(buffer, sizeof buffer, "IMG_%06d.JPG", i);
-      break;
-    case 1:
-      std::snprintf(buffer, sizeof buffer, "img_%06d.jpg", i);
-      break;
-    case 2:
-      std::snprintf(buffer, sizeof buffer, "DSC%06d.ARW", i);
-      break;
-    case 3:
-      std::snprintf(buffer, sizeof buffer, "dsc%06d.arw", i);
-      break;
-    case 4:
-      std::snprintf(buffer, sizeof buffer, "Photo %06d.Jpg", i);
-      break;
-    case 5:
-      std::snprintf(buffer, sizeof buffer, "照片_%06d.jpg", i);
-      break;
-    case 6:
-      std::snprintf(buffer, sizeof buffer, "ΣΚΙΑ_%06d.JPEG", i);
-      break;
-    case 7:
-      std::snprintf(buffer, sizeof buffer, "IMG_%06d.jpg.xmp", i);
-      break;
-    case 8:
-      std::snprintf(buffer, sizeof buffer, "scan_%06d.\xE2\x84\xAAPG", i);
-      break;
-    default:
-      std::snprintf(buffer, sizeof buffer, "notes-%06d.txt", i);
-      break;
-  }
+  std::snprintf(buffer, sizeof buffer, kFormats[i % 10], i);
   return buffer;
 }
 
