@@ -1,12 +1,13 @@
 #include "base/name_case.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
+
+#include "temp_dir.h"
 
 namespace tc {
 namespace {
@@ -43,21 +44,17 @@ TEST(NameCase, EqualIgnoringCase) {
 class FindEntryIgnoringCase : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern =
-        (fs::temp_directory_path() / "tc-base-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
     for (const char* name : {"DSC_0005.JPG", "exact.jpg", "EXACT.JPG", "a.JPG",
                              "a.Jpg", "é.JPG", "b\xFF.JPG", "sub/x.jpg"}) {
       fs::create_directories((dir_ / name).parent_path());
       std::ofstream(dir_ / name) << name;
     }
   }
-  void TearDown() override { fs::remove_all(dir_); }
   std::string at(const std::string& name) const {
     return dir_.string() + "/" + name;
   }
-  fs::path dir_;
+  testing::TempDir temp_;
+  const fs::path& dir_ = temp_.path();
 };
 
 TEST_F(FindEntryIgnoringCase, FindsTheOneEntryOfThatNameIgnoringCase) {

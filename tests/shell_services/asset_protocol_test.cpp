@@ -9,6 +9,8 @@
 #include <map>
 #include <string>
 
+#include "temp_dir.h"
+
 namespace tc::shell {
 namespace {
 
@@ -39,16 +41,7 @@ std::string header(const AssetPlan& plan, std::string_view name) {
 
 class AssetProtocol : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("asset_test_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_ / "照片 2024");
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::permissions(dir_, fs::perms::owner_all, ec);
-    fs::remove_all(dir_, ec);
-  }
+  void SetUp() override { fs::create_directories(dir_ / "照片 2024"); }
   std::string write(const std::string& name, const std::string& bytes) {
     fs::path p = dir_ / name;
     std::ofstream(p, std::ios::binary) << bytes;
@@ -58,7 +51,8 @@ class AssetProtocol : public ::testing::Test {
                  const std::vector<std::string>& scope = kAssetScopeAll) {
     return plan_asset_request(encode_component(path), range, scope);
   }
-  fs::path dir_;
+  tc::testing::TempDir temp_;
+  const fs::path& dir_ = temp_.path();
 };
 
 TEST_F(AssetProtocol, ServesWholeFileWithSniffedType) {

@@ -1,17 +1,19 @@
 #include "shell_services/test_page.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+
+#include "temp_dir.h"
 
 namespace tc::shell {
 namespace {
 
 TEST(TestPage, ServesFilesOfTheFolderOnly) {
   namespace fs = std::filesystem;
-  fs::path dir = fs::temp_directory_path() / ("test_page_" + std::to_string(::getpid()));
+  tc::testing::TempDir temp;
+  const fs::path& dir = temp.path();
   fs::create_directories(dir / "page");
   std::ofstream(dir / "page" / "index.html") << "<!doctype html>";
   std::ofstream(dir / "page" / "a.js") << "1;";

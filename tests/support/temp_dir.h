@@ -12,7 +12,7 @@ class TempDir {
  public:
   TempDir() {
     std::string pattern =
-        (std::filesystem::temp_directory_path() / "tc-commands-XXXXXX")
+        (std::filesystem::temp_directory_path() / "tc-test-XXXXXX")
             .string();
     if (mkdtemp(pattern.data()) == nullptr) std::abort();
     path_ = pattern;
