@@ -15,7 +15,7 @@ std::string name_or(std::string_view path, PathRules rules) {
   return path_file_name(path, rules).value_or("<none>");
 }
 
-TEST(WindowsPathRules, FolderPartOfTheParts_Examples) {
+TEST(WindowsPathRules, FolderPartsOfEverydayPaths) {
   EXPECT_EQ(parent_or("C:\\photos\\IMG_0001.jpg", W), "C:\\photos");
   EXPECT_EQ(parent_or("C:\\IMG_0001.jpg", W), "C:\\");
   EXPECT_EQ(parent_or("C:/photos/a.jpg", W), "C:/photos");
@@ -23,7 +23,7 @@ TEST(WindowsPathRules, FolderPartOfTheParts_Examples) {
   EXPECT_EQ(name_or("C:/photos/a.jpg", W), "a.jpg");
 }
 
-TEST(WindowsPathRules, DestinationsAsThePartBuildsThem) {
+TEST(WindowsPathRules, DestinationsInsideDel) {
   // C:\photos\IMG_0001.jpg -> C:\photos\.del\IMG_0001.jpg
   std::string del =
       path_join(*path_parent("C:\\photos\\IMG_0001.jpg", W), ".del", W);

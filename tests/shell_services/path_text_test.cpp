@@ -35,7 +35,7 @@ TEST(PathText, JoinAndResolve) {
   EXPECT_EQ(resolve_paths({"/"}, "/cwd"), "/");
 }
 
-TEST(PathText, Parts) {
+TEST(PathText, Components) {
   struct Case {
     const char* in;
     const char* base;

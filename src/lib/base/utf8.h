@@ -1,6 +1,6 @@
-// UTF-8 validation and lossy repair: every maximal ill-formed subpart becomes
-// U+FFFD (the Unicode "best practice", as WHATWG decoders and Rust's
-// from_utf8_lossy do). Pure functions, safe on any thread.
+// UTF-8 validation and lossy repair: each maximal ill-formed subpart (the
+// longest prefix of a sequence that could still have become valid, or else one
+// byte) becomes one U+FFFD. Pure functions, safe on any thread.
 #pragma once
 
 #include <string>

@@ -76,8 +76,8 @@ std::optional<Command> match_command(std::string_view name) {
   return std::nullopt;
 }
 
-// A float as Rust's Display writes it (shortest round-trip digits, never an
-// exponent), with ".0" added when it has no decimal point, as serde does.
+// A float in the shortest digits that read back as the same number, never in
+// exponent form, with ".0" added when it has no decimal point.
 std::string describe_float(double number) {
   if (std::isnan(number)) return "NaN";
   if (std::isinf(number)) return number < 0 ? "-inf" : "inf";

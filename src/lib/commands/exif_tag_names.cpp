@@ -10,7 +10,7 @@ struct TagName {
   std::string_view name;
 };
 
-// The TIFF image tags and the Exif sub-directory tags, in the Part's order.
+// The TIFF image tags and the Exif sub-directory tags, in the order they are listed.
 constexpr TagName kImageAndExifNames[] = {
     {0x010e, "Image Description"},
     {0x010f, "Manufacturer"},
@@ -45,7 +45,7 @@ constexpr TagName kImageAndExifNames[] = {
     {0x9204, "Exposure bias value"},
     {0x9205, "Maximum aperture value"},
     {0x9206, "Subject distance"},
-    {0x9207, "Meteting mode"},  // sic, as the Part spells it
+    {0x9207, "Meteting mode"},  // sic: callers match this exact text
     {0x9208, "Light source"},
     {0x9209, "Flash"},
     {0x920a, "Focal length"},

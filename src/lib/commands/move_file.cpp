@@ -18,8 +18,8 @@ bool is_directory(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// mkdir -p, as Rust's create_dir_all does it: an existing folder is fine, a
-// missing parent is made first. Returns 0 or the errno value.
+// Creates the folder and any missing folders above it: an existing folder is
+// fine, a missing parent is made first. Returns 0 or the errno value.
 int create_dir_all(const std::string& path) {
   if (path.empty()) return 0;
   if (mkdir(path.c_str(), 0777) == 0) return 0;
@@ -38,7 +38,7 @@ int create_dir_all(const std::string& path) {
 }  // namespace
 
 Result<MoveReply> movefile_to(std::string file_path) {
-  // 1. The source must exist (links followed); NUL or empty: it cannot.
+  // A path with NUL or the empty text names nothing the system can examine.
   struct stat st;
   if (file_path.empty() || file_path.find('\0') != std::string::npos) {
     return Result<MoveReply>::failure(kSourceMissingError);
@@ -54,27 +54,25 @@ Result<MoveReply> movefile_to(std::string file_path) {
     }
     source = std::move(*entry);
   }
-  // 2. The folder part, from the text alone.
+  // The folder part comes from the text alone, not from the disk.
   const std::optional<std::string> parent =
       path_parent(file_path, kHostPathRules);
   if (!parent) return Result<MoveReply>::failure(kNoParentError);
-  // 3. The ".del" folder, with any missing folders above it.
   const std::string del_folder = path_join(*parent, ".del", kHostPathRules);
   if (int error = create_dir_all(del_folder); error != 0) {
     return Result<MoveReply>::failure(kCreateDirErrorPrefix +
                                       os_error_text(error));
   }
-  // 4. The file name as passed, also when the disk spells it otherwise.
+  // The name as passed, also when the disk spells it otherwise.
   const std::optional<std::string> name =
       path_file_name(file_path, kHostPathRules);
   if (!name) return Result<MoveReply>::failure(kNoFileNameError);
-  // 5. Move, never replacing an entry already in ".del".
+  // Never replaces an entry already in ".del": nothing set aside is lost.
   const MoveOutcome outcome = move_without_replacing(source, del_folder, *name);
   if (outcome.error != 0) {
     return Result<MoveReply>::failure(kMoveErrorPrefix +
                                       os_error_text(outcome.error));
   }
-  // 6.
   return MoveReply{true, kMovedToPrefix + outcome.destination};
 }
 

@@ -1,5 +1,4 @@
-// The path model follows the one of Rust's std::path (which the Parts'
-// Windows rules describe): a path is an optional prefix, an optional root, an
+// A path is an optional prefix (Windows drive or share), an optional root, an
 // optional leading "." and a body of components; empty and "." components in
 // the body are ignored, and the folder part is the path up to the end of the
 // next-to-last component.
