@@ -120,6 +120,7 @@ TEST_F(OpenFolderTest, AFolderThatMayNotBeReadFails) {
 // Names in the order they must come back: compared by the simple upper-case
 // mapping of each UTF-16 unit, then by their bytes.
 TEST_F(OpenFolderTest, ListsInUpperCaseNameOrder) {
+  // clang-format off
   const Names order = {
       ".hidden.jpg",
       "A.jpg",  // equal to "a.JPG" in upper case: byte order decides
@@ -138,11 +139,12 @@ TEST_F(OpenFolderTest, ListsInUpperCaseNameOrder) {
       "z.jpg",
       "\u00C4.jpg",  // Ä and ä both upper-case to U+00C4
       "\u00E4.jpg",
-      "\u00DF.jpg",  // ß has no simple upper case: it stays U+00DF
+      "\u00DF.jpg",  // no simple upper case (not "SS"): it stays U+00DF
       "\U0001F600.jpg",  // its first unit, 0xD83D, is below 0xFF21
       "\uFF21.jpg",      // FULLWIDTH A, and fullwidth a upper-cases to it
       "\uFF41.jpg",
   };
+  // clang-format on
   for (const std::string& name : order) touch(name);
   auto result = open_folder(dir_.path(), "jpg");
   ASSERT_TRUE(result.ok());

@@ -11,8 +11,8 @@
 #include "base/name_case.h"
 
 #include <dirent.h>
-#include <unicode/uchar.h>
 #include <unicode/ucasemap.h>
+#include <unicode/uchar.h>
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
 

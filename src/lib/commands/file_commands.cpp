@@ -10,9 +10,9 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
-#include "commands/dispatcher.h"
 #include "base/name_case.h"
 #include "base/utf8.h"
+#include "commands/dispatcher.h"
 #include "commands/lower_case_suffix.h"
 
 namespace tc {
