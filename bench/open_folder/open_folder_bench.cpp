@@ -1,7 +1,9 @@
-// open_folder against a bare readdir loop over the same folder (and against
-// `find -maxdepth 1 -iname '*.jpg'`), at 10,000 and 100,000 entries. Prints
-// the median of several runs of each and the ratios. Goal: open_folder at
-// most 1.3 times the bare loop at 100,000 entries.
+// open_folder against a bare readdir loop over the same folder, against that
+// loop collecting the names and sorting them with std::sort on byte order,
+// and against `find -maxdepth 1 -iname '*.jpg'`, at 10,000 and 100,000
+// entries. Prints the median of several runs of each and the ratios to the
+// bare loop and to the loop with the sort. Goal: open_folder at most 1.3
+// times the loop with the sort at 100,000 entries.
 #include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -15,6 +17,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "commands/file_commands.h"
@@ -60,6 +63,20 @@ std::size_t bare_readdir(const std::string& path) {
   while (readdir(dir) != nullptr) ++count;
   closedir(dir);
   return count;
+}
+
+// Every name readdir gives, sorted by its bytes.
+std::size_t readdir_and_sort(const std::string& path) {
+  DIR* dir = opendir(path.c_str());
+  if (dir == nullptr) std::exit(1);
+  std::vector<std::string> names;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  closedir(dir);
+  std::sort(names.begin(), names.end());
+  return names.size();
 }
 
 std::size_t run_open_folder(const std::string& path) {
@@ -108,45 +125,51 @@ double minimum(const std::vector<double>& v) {
 void measure(const std::string& root, int entries, int runs) {
   const std::string path = root + "/n" + std::to_string(entries);
   make_folder(path, entries);
-  std::vector<double> open_times, bare_times, find_times;
-  std::size_t matched = 0, listed = 0, found = 0;
-  // One warm-up round, then the bare loop and open_folder in pairs whose
-  // order alternates, so that drift and caches treat both alike. find runs
-  // in a loop of its own: starting a process disturbs what runs next.
+  std::vector<double> open_times, bare_times, sort_times, find_times;
+  std::size_t matched = 0, listed = 0, sorted = 0, found = 0;
+  // One warm-up round, then the bare loop, the loop with the sort and
+  // open_folder in rounds whose order rotates, so that drift and caches
+  // treat all three alike. find runs in a loop of its own: starting a
+  // process disturbs what runs next.
+  const std::function<std::size_t()> work[] = {
+      [&] { return bare_readdir(path); },
+      [&] { return readdir_and_sort(path); },
+      [&] { return run_open_folder(path); },
+  };
+  std::size_t* counts[] = {&listed, &sorted, &matched};
   for (int run = -1; run < runs; ++run) {
-    double b, o;
-    if (run % 2 == 0) {
-      b = seconds_of([&] { return bare_readdir(path); }, &listed);
-      o = seconds_of([&] { return run_open_folder(path); }, &matched);
-    } else {
-      o = seconds_of([&] { return run_open_folder(path); }, &matched);
-      b = seconds_of([&] { return bare_readdir(path); }, &listed);
+    double t[3];
+    for (int k = 0; k < 3; ++k) {
+      const int w = (k + run + 3) % 3;
+      t[w] = seconds_of(work[w], counts[w]);
     }
     if (run < 0) continue;
-    bare_times.push_back(b);
-    open_times.push_back(o);
+    bare_times.push_back(t[0]);
+    sort_times.push_back(t[1]);
+    open_times.push_back(t[2]);
   }
   for (int run = -1; run < runs; ++run) {
     const double f = seconds_of([&] { return run_find(path); }, &found);
     if (run >= 0) find_times.push_back(f);
   }
-  const double bare = median(bare_times), open = median(open_times),
-               find = median(find_times);
+  const double bare = median(bare_times), sort = median(sort_times);
   std::printf(
-      "%7d entries (%zu from readdir, %zu matched by open_folder), "
-      "%d runs each:\n",
-      entries, listed, matched, runs);
-  std::printf("  %-22s %9s %9s %10s %10s\n", "", "median", "min", "median",
-              "min");
-  std::printf("  %-22s %9s %9s %10s %10s\n", "", "ms", "ms", "ratio", "ratio");
-  std::printf("  %-22s %9.3f %9.3f %10.2f %10.2f\n", "bare readdir loop",
-              bare * 1e3, minimum(bare_times) * 1e3, 1.0, 1.0);
-  std::printf("  %-22s %9.3f %9.3f %10.2f %10.2f\n", "open_folder", open * 1e3,
-              minimum(open_times) * 1e3, open / bare,
-              minimum(open_times) / minimum(bare_times));
-  std::printf("  %-22s %9.3f %9.3f %10.2f %10.2f\n", "find -iname '*.jpg'",
-              find * 1e3, minimum(find_times) * 1e3, find / bare,
-              minimum(find_times) / minimum(bare_times));
+      "%7d entries (%zu from readdir, %zu sorted, %zu matched by "
+      "open_folder), %d runs each:\n",
+      entries, listed, sorted, matched, runs);
+  std::printf("  %-26s %9s %9s %12s %12s\n", "", "median", "min", "to bare",
+              "to readdir+");
+  std::printf("  %-26s %9s %9s %12s %12s\n", "", "ms", "ms", "loop (med)",
+              "sort (med)");
+  const auto row = [&](const char* label, const std::vector<double>& times) {
+    const double m = median(times);
+    std::printf("  %-26s %9.3f %9.3f %12.2f %12.2f\n", label, m * 1e3,
+                minimum(times) * 1e3, m / bare, m / sort);
+  };
+  row("bare readdir loop", bare_times);
+  row("readdir + std::sort", sort_times);
+  row("open_folder", open_times);
+  row("find -iname '*.jpg'", find_times);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 
 #include "temp_dir.h"
@@ -116,12 +117,54 @@ TEST_F(OpenFolderTest, AFolderThatMayNotBeReadFails) {
   EXPECT_EQ(result.error(), kFolderOpenError);
 }
 
-TEST_F(OpenFolderTest, ListsTheSystemsOrderOfALargeFolder) {
-  for (int i = 0; i < 2000; ++i)
-    touch("f" + std::to_string(i) + (i % 2 ? ".JPG" : ".arw"));
+// Names in the order they must come back: compared by the simple upper-case
+// mapping of each UTF-16 unit, then by their bytes.
+TEST_F(OpenFolderTest, ListsInUpperCaseNameOrder) {
+  // clang-format off
+  const Names order = {
+      ".hidden.jpg",
+      "A.jpg",  // equal to "a.JPG" in upper case: byte order decides
+      "a.JPG",
+      "B.jpg",  // after "a" although "B" < "a" in bytes
+      "DSC_0001.JPG",
+      "dsc_0002.jpg",
+      "DSC_0010.JPG",
+      "DSC_0010a.JPG",  // "." before "A"
+      "I.jpg",          // ı (U+0131) upper-cases to I
+      "i.jpg",
+      "\u0131.jpg",
+      "IMGA.jpg",  // every letter is 0x41..0x5A after upper-casing,
+      "img_.jpg",  // so "_" (0x5F) comes after them
+      "SS.jpg",
+      "z.jpg",
+      "\u00C4.jpg",  // Ä and ä both upper-case to U+00C4
+      "\u00E4.jpg",
+      "\u00DF.jpg",  // no simple upper case (not "SS"): it stays U+00DF
+      "\U0001F600.jpg",  // its first unit, 0xD83D, is below 0xFF21
+      "\uFF21.jpg",      // FULLWIDTH A, and fullwidth a upper-cases to it
+      "\uFF41.jpg",
+  };
+  // clang-format on
+  for (const std::string& name : order) touch(name);
   auto result = open_folder(dir_.path(), "jpg");
   ASSERT_TRUE(result.ok());
-  EXPECT_EQ(result.value().size(), 1000u);
+  EXPECT_EQ(result.value(), order);
+}
+
+// A folder large enough that the file system lists it in its own (hash)
+// order: only the sort brings the shots back in sequence.
+TEST_F(OpenFolderTest, SortsALargeFolderAndListsOnlyItsMatches) {
+  Names want;
+  for (int i = 0; i < 2000; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "%s_%04d.%s", i % 4 ? "DSC" : "dsc", i,
+                  i % 2 ? "ARW" : "JPG");
+    touch(name);
+    if (i % 2 == 0) want.push_back(name);
+  }
+  auto result = open_folder(dir_.path(), "jpg");
+  ASSERT_TRUE(result.ok());
+  EXPECT_EQ(result.value(), want);
 }
 
 TEST(SerializeMoveReply, CompactWithOnlyTheRequiredEscapes) {

@@ -52,11 +52,13 @@ def make_files(root):
 
 
 def listing(folder, ext):
-    """The names open_folder returns, in the order the system lists them."""
+    """The names open_folder returns, in name order with upper and lower case
+    alike, then by bytes (exact for the ASCII names made here)."""
     try:
-        return [n for n in os.listdir(folder) if n.lower().endswith("." + ext)]
+        names = [n for n in os.listdir(folder) if n.lower().endswith("." + ext)]
     except FileNotFoundError:
         return []
+    return sorted(names, key=lambda n: (n.upper(), n.encode()))
 
 
 def pair(image_files, raw_files):

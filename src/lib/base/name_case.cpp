@@ -1,12 +1,22 @@
-// Why the ASCII fast path is exact: full case folding maps A-Z to a-z and
-// every other ASCII character to itself. It is taken only when both names
-// are ASCII, since some other characters fold to ASCII (the Kelvin sign K to
-// "k", the long s to "s").
+// Why the ASCII fast path of the comparison is exact: full case folding maps
+// A-Z to a-z and every other ASCII character to itself. It is taken only when
+// both names are ASCII, since some other characters fold to ASCII (the Kelvin
+// sign K to "k", the long s to "s").
+//
+// The sort key writes each upper-cased UTF-16 unit on its own as UTF-8 would
+// write that number (surrogates too, three bytes each). UTF-8 keeps the
+// order of numbers and no unit's bytes are a prefix of another's, so
+// comparing keys byte by byte compares the units in order, and an ASCII
+// unit is its own single byte.
 #include "base/name_case.h"
 
 #include <dirent.h>
 #include <unicode/ucasemap.h>
+#include <unicode/uchar.h>
+#include <unicode/utf16.h>
+#include <unicode/utf8.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -100,6 +110,48 @@ struct DirCloser {
   void operator()(DIR* dir) const { closedir(dir); }
 };
 
+void append_unit(std::string& key, char16_t unit) {
+  if (unit < 0x80) {
+    key += static_cast<char>(unit);
+  } else if (unit < 0x800) {
+    key += static_cast<char>(0xC0 | (unit >> 6));
+    key += static_cast<char>(0x80 | (unit & 0x3F));
+  } else {
+    key += static_cast<char>(0xE0 | (unit >> 12));
+    key += static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
+    key += static_cast<char>(0x80 | (unit & 0x3F));
+  }
+}
+
+// Writes the sort key of `name` into `key` (see the top of the file).
+void upper_case_key(std::string_view name, std::string& key) {
+  key.clear();
+  std::size_t i = 0;
+  // Names are mostly ASCII: upper-case byte by byte until the first that is
+  // not (ASCII letters are the only ASCII units whose mapping changes them).
+  for (; i < name.size(); ++i) {
+    const char c = name[i];
+    if (static_cast<unsigned char>(c) >= 0x80) break;
+    key += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  const auto* bytes = reinterpret_cast<const uint8_t*>(name.data());
+  const auto length = static_cast<int32_t>(name.size());
+  auto at = static_cast<int32_t>(i);
+  while (at < length) {
+    UChar32 c;
+    U8_NEXT(bytes, at, length, c);
+    if (c < 0) c = 0xFFFD;
+    if (U_IS_BMP(c)) {
+      const UChar32 upper = u_toupper(c);
+      // One unit maps to one unit.
+      append_unit(key, static_cast<char16_t>(U_IS_BMP(upper) ? upper : c));
+    } else {
+      append_unit(key, U16_LEAD(c));
+      append_unit(key, U16_TRAIL(c));
+    }
+  }
+}
+
 }  // namespace
 
 bool equal_ignoring_case(std::string_view a, std::string_view b) {
@@ -141,6 +193,26 @@ std::optional<std::string> find_entry_ignoring_case(std::string_view path) {
   // A listing cut short may hide an exact entry or a second match.
   if (errno != 0 || ambiguous) return std::nullopt;
   return found;
+}
+
+void sort_by_upper_case_name(std::vector<std::string>& names) {
+  // Each key is made once, not at every comparison.
+  struct Keyed {
+    std::string key;
+    std::string name;
+  };
+  std::vector<Keyed> keyed(names.size());
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    upper_case_key(names[i], keyed[i].key);
+    keyed[i].name = std::move(names[i]);
+  }
+  std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+    const int by_key = a.key.compare(b.key);
+    return by_key != 0 ? by_key < 0 : a.name < b.name;
+  });
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    names[i] = std::move(keyed[i].name);
+  }
 }
 
 }  // namespace tc

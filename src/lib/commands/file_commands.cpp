@@ -10,9 +10,10 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
+#include "base/name_case.h"
+#include "base/utf8.h"
 #include "commands/dispatcher.h"
 #include "commands/lower_case_suffix.h"
-#include "base/utf8.h"
 
 namespace tc {
 namespace {
@@ -72,6 +73,10 @@ Result<std::vector<std::string>> open_folder(std::string path,
     const std::string_view name(raw, std::strlen(raw));
     if (matcher.matches(name)) names.push_back(to_valid_utf8(name));
   }
+  // Linux file systems list in hash order; the page shows the list as it
+  // comes, and a photographer expects DSC_0001, DSC_0002, ... in sequence,
+  // upper and lower case alike, as a case-ignoring file system lists them.
+  sort_by_upper_case_name(names);
   return names;
 }
 

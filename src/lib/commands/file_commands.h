@@ -28,9 +28,10 @@ inline constexpr char kMoveErrorPrefix[] = "移动文件失败: ";
 inline constexpr char kMovedToPrefix[] = "文件已移动到: ";
 
 // The names of the entries of folder `path` whose full Unicode lower-case
-// mapping (ICU, root locale) ends with "." + `ext`, in the system's order and
-// spelled as on disk (invalid UTF-8 replaced by U+FFFD). A read error part-way
-// ends the list there. Fails with kFolderOpenError when the folder cannot be
+// mapping (ICU, root locale) ends with "." + `ext`, spelled as on disk
+// (invalid UTF-8 replaced by U+FFFD), in upper-case name order
+// (sort_by_upper_case_name in base/name_case.h). A read error part-way ends
+// the list there. Fails with kFolderOpenError when the folder cannot be
 // opened (empty path, NUL in the path, missing, a file, not readable).
 [[nodiscard]] Result<std::vector<std::string>> open_folder(std::string path,
                                                            std::string ext);
