@@ -150,7 +150,7 @@ class ApplicationShell {
     setup.admit = [ctx](const CommandRequest& r) -> std::optional<std::string> {
       auto admitted = ctx->permission_checker.admit(
           r.name, r.window_label, r.webview_label,
-          r.local_page ? PageOrigin::kLocal : PageOrigin::kRemote, r.page_url);
+          r.local_page ? OriginKind::kLocal : OriginKind::kRemote, r.page_url);
       if (admitted) return std::nullopt;
       return admitted.error();
     };

@@ -75,15 +75,15 @@ TEST(ApplicationContext, CheckerHoldsTheManifestsAndTheSetWithEmptyCaches) {
   EXPECT_EQ(checker.permission_set().allowed_commands.size(), 99u);
   ASSERT_EQ(checker.permission_set().global_scopes.size(), 1u);
   EXPECT_EQ(checker.permission_set().global_scopes.begin()->first, "opener");
-  EXPECT_TRUE(checker.admit("plugin:path|join", "main", "main", PageOrigin::kLocal).ok());
-  EXPECT_EQ(checker.admit("plugin:fs|read_file", "main", "main", PageOrigin::kLocal).error(),
+  EXPECT_TRUE(checker.admit("plugin:path|join", "main", "main", OriginKind::kLocal).ok());
+  EXPECT_EQ(checker.admit("plugin:fs|read_file", "main", "main", OriginKind::kLocal).error(),
             "Command plugin:fs|read_file not allowed by ACL");
   EXPECT_TRUE(checker.command_scope_cache().empty());
   EXPECT_EQ(checker.global_scope_cache().size(), 0u);
   EXPECT_FALSE(checker.permission_set().check_app_commands);
   EXPECT_TRUE(checker.permission_set().denied_commands.empty());
   EXPECT_TRUE(checker.permission_set().command_scopes.empty());
-  EXPECT_TRUE(checker.admit("movefile_to", "main", "main", PageOrigin::kLocal).ok());
+  EXPECT_TRUE(checker.admit("movefile_to", "main", "main", OriginKind::kLocal).ok());
 }
 
 TEST(ApplicationContext, DefaultWindowIconIsTheIconsFirstImage) {

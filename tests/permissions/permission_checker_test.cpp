@@ -26,29 +26,29 @@ TEST(PermissionChecker, AdmitsOnlyGrantedCommandsFromLocalPagesInMain) {
   struct Case {
     const char* key;
     const char* window;
-    PageOrigin origin;
+    OriginKind origin;
     bool admitted;
   };
   const Case cases[] = {
-      {"plugin:path|join", "main", PageOrigin::kLocal, true},
-      {"plugin:path|resolve_directory", "main", PageOrigin::kLocal, true},
-      {"plugin:dialog|open", "main", PageOrigin::kLocal, true},
-      {"plugin:opener|open_url", "main", PageOrigin::kLocal, true},
-      {"plugin:fs|read_file", "main", PageOrigin::kLocal, false},
-      {"plugin:opener|open_path", "main", PageOrigin::kLocal, false},
-      {"plugin:window|set_title", "main", PageOrigin::kLocal, false},
-      {"plugin:path|Join", "main", PageOrigin::kLocal, false},
-      {"plugin:path|join ", "main", PageOrigin::kLocal, false},
-      {" plugin:path|join", "main", PageOrigin::kLocal, true},  // own command
-      {"plugin:path|join", "Main", PageOrigin::kLocal, false},
-      {"plugin:path|join", "main2", PageOrigin::kLocal, false},
-      {"plugin:path|join", "", PageOrigin::kLocal, false},
-      {"plugin:path|join", "main", PageOrigin::kRemote, false},
-      {"plugin:", "main", PageOrigin::kLocal, false},
+      {"plugin:path|join", "main", OriginKind::kLocal, true},
+      {"plugin:path|resolve_directory", "main", OriginKind::kLocal, true},
+      {"plugin:dialog|open", "main", OriginKind::kLocal, true},
+      {"plugin:opener|open_url", "main", OriginKind::kLocal, true},
+      {"plugin:fs|read_file", "main", OriginKind::kLocal, false},
+      {"plugin:opener|open_path", "main", OriginKind::kLocal, false},
+      {"plugin:window|set_title", "main", OriginKind::kLocal, false},
+      {"plugin:path|Join", "main", OriginKind::kLocal, false},
+      {"plugin:path|join ", "main", OriginKind::kLocal, false},
+      {" plugin:path|join", "main", OriginKind::kLocal, true},  // own command
+      {"plugin:path|join", "Main", OriginKind::kLocal, false},
+      {"plugin:path|join", "main2", OriginKind::kLocal, false},
+      {"plugin:path|join", "", OriginKind::kLocal, false},
+      {"plugin:path|join", "main", OriginKind::kRemote, false},
+      {"plugin:", "main", OriginKind::kLocal, false},
       // The application's own commands go to the dispatcher unchecked.
-      {"movefile_to", "main", PageOrigin::kLocal, true},
-      {"movefile_tp", "other", PageOrigin::kRemote, true},
-      {"Plugin:path|join", "other", PageOrigin::kLocal, true},
+      {"movefile_to", "main", OriginKind::kLocal, true},
+      {"movefile_tp", "other", OriginKind::kRemote, true},
+      {"Plugin:path|join", "other", OriginKind::kLocal, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("'") + c.key + "' from '" + c.window + "'");
@@ -64,17 +64,13 @@ TEST(PermissionChecker, AdmitsOnlyGrantedCommandsFromLocalPagesInMain) {
 
 TEST(PermissionChecker, ReturnsTheFittingEntries) {
   auto join =
-      checker().admit("plugin:path|join", "main", "main", PageOrigin::kLocal);
+      checker().admit("plugin:path|join", "main", "main", OriginKind::kLocal);
   ASSERT_TRUE(join.ok());
   ASSERT_EQ(join.value().size(), 1u);
   EXPECT_EQ(join.value().front().window_patterns.front().text(), "main");
-  auto own = checker().admit("open_folder", "main", "main", PageOrigin::kLocal);
+  auto own = checker().admit("open_folder", "main", "main", OriginKind::kLocal);
   ASSERT_TRUE(own.ok());
   EXPECT_TRUE(own.value().empty());
-  EXPECT_TRUE(
-      checker()
-          .admit(kFetchChannelDataCommand, "x", "x", PageOrigin::kRemote)
-          .ok());
 }
 
 TEST(PermissionChecker, OpenerScopeAdmitsItsFourSchemes) {
@@ -134,7 +130,7 @@ TEST(PermissionChecker, HoldsTheMovedInDataAndEmptyCaches) {
 TEST(PermissionChecker, GeneralEntriesAndCommandScopeCache) {
   PermissionSet set;
   AllowedCommandEntry remote;
-  remote.origin = {CommandOrigin::Kind::kRemote,
+  remote.origin = {OriginKind::kRemote,
                    pattern("https://trusted.example/*")};
   remote.window_patterns.push_back(pattern("main"));
   AllowedCommandEntry by_webview;
@@ -150,26 +146,26 @@ TEST(PermissionChecker, GeneralEntriesAndCommandScopeCache) {
   const PermissionChecker general(std::move(moved_from));
 
   EXPECT_TRUE(general
-                  .admit("plugin:x|remote", "main", "w", PageOrigin::kRemote,
+                  .admit("plugin:x|remote", "main", "w", OriginKind::kRemote,
                          "https://trusted.example/page")
                   .ok());
   EXPECT_FALSE(general
-                   .admit("plugin:x|remote", "main", "w", PageOrigin::kRemote,
+                   .admit("plugin:x|remote", "main", "w", OriginKind::kRemote,
                           "https://other.example/page")
                    .ok());
   EXPECT_FALSE(
-      general.admit("plugin:x|remote", "main", "w", PageOrigin::kLocal).ok());
+      general.admit("plugin:x|remote", "main", "w", OriginKind::kLocal).ok());
   EXPECT_TRUE(
-      general.admit("plugin:x|local", "any", "panel-1", PageOrigin::kLocal)
+      general.admit("plugin:x|local", "any", "panel-1", OriginKind::kLocal)
           .ok());
   EXPECT_FALSE(
-      general.admit("plugin:x|local", "any", "main", PageOrigin::kLocal).ok());
+      general.admit("plugin:x|local", "any", "main", OriginKind::kLocal).ok());
   EXPECT_FALSE(
-      general.admit("plugin:x|denied", "any", "panel-1", PageOrigin::kLocal)
+      general.admit("plugin:x|denied", "any", "panel-1", OriginKind::kLocal)
           .ok());
   // With own commands checked, one without an entry is refused.
   EXPECT_FALSE(
-      general.admit("movefile_to", "main", "main", PageOrigin::kLocal).ok());
+      general.admit("movefile_to", "main", "main", OriginKind::kLocal).ok());
 
   ASSERT_EQ(general.command_scope_cache().size(), 1u);
   EXPECT_TRUE(general.command_scope_cache().contains(7));

@@ -87,7 +87,7 @@ TEST(PermissionSet, EveryEntryIsLocalToWindowMain) {
     SCOPED_TRACE(key);
     ASSERT_EQ(entries.size(), 1u);
     const AllowedCommandEntry& entry = entries.front();
-    EXPECT_EQ(entry.origin.kind, CommandOrigin::Kind::kLocal);
+    EXPECT_EQ(entry.origin.kind, OriginKind::kLocal);
     EXPECT_FALSE(entry.origin.url_pattern.has_value());
     ASSERT_EQ(entry.window_patterns.size(), 1u);
     EXPECT_EQ(entry.window_patterns.front().text(), "main");

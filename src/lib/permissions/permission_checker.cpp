@@ -15,22 +15,22 @@ bool any_matches(const std::vector<LabelPattern>& patterns,
   return false;
 }
 
-bool origin_fits(const CommandOrigin& origin, PageOrigin page_origin,
+bool origin_fits(const CommandOrigin& origin, OriginKind page_origin,
                  std::string_view page_url) {
-  if (origin.kind == CommandOrigin::Kind::kLocal) {
-    return page_origin == PageOrigin::kLocal;
+  if (origin.kind == OriginKind::kLocal) {
+    return page_origin == OriginKind::kLocal;
   }
-  return page_origin == PageOrigin::kRemote && origin.url_pattern &&
+  return page_origin == OriginKind::kRemote && origin.url_pattern &&
          origin.url_pattern->matches(page_url);
 }
 
 // The compiled "url" glob of a scope entry, or nothing when it has none.
-std::optional<GlobPattern> entry_url_pattern(const nlohmann::json& entry) {
+std::optional<PermissionPattern> entry_url_pattern(const nlohmann::json& entry) {
   if (!entry.is_object()) return std::nullopt;
   const auto it = entry.find("url");
   if (it == entry.end() || !it->is_string()) return std::nullopt;
-  Result<GlobPattern> pattern =
-      GlobPattern::compile(it->get_ref<const std::string&>());
+  Result<PermissionPattern> pattern =
+      PermissionPattern::compile(it->get_ref<const std::string&>());
   if (!pattern.ok()) return std::nullopt;
   return std::move(pattern).value();
 }
@@ -60,12 +60,12 @@ std::size_t StateStore::size() const {
 
 bool url_admitted(const ResolvedScope& scope, std::string_view url) {
   for (const nlohmann::json& entry : scope.denied) {
-    const std::optional<GlobPattern> pattern = entry_url_pattern(entry);
+    const std::optional<PermissionPattern> pattern = entry_url_pattern(entry);
     // A denial that cannot be read refuses rather than lets through.
     if (!pattern || pattern->matches(url)) return false;
   }
   for (const nlohmann::json& entry : scope.allowed) {
-    const std::optional<GlobPattern> pattern = entry_url_pattern(entry);
+    const std::optional<PermissionPattern> pattern = entry_url_pattern(entry);
     if (pattern && pattern->matches(url)) return true;
   }
   return false;
@@ -84,14 +84,11 @@ PermissionChecker::PermissionChecker(ManifestTable manifests,
 
 Result<std::vector<AllowedCommandEntry>> PermissionChecker::admit(
     std::string_view command_key, std::string_view window_label,
-    std::string_view webview_label, PageOrigin origin,
+    std::string_view webview_label, OriginKind origin,
     std::string_view page_url) const {
   using Admitted = Result<std::vector<AllowedCommandEntry>>;
   std::lock_guard<std::mutex> lock(*mutex_);
-  if (!is_shell_command(command_key)) {
-    if (!permission_set_.check_app_commands)
-      return Admitted(std::vector<AllowedCommandEntry>{});
-  } else if (command_key == kFetchChannelDataCommand) {
+  if (!is_shell_command(command_key) && !permission_set_.check_app_commands) {
     return Admitted(std::vector<AllowedCommandEntry>{});
   }
 

@@ -19,15 +19,13 @@
 
 namespace tc {
 
-// The shell's internal command that fetches channel data; never checked.
-inline constexpr std::string_view kFetchChannelDataCommand =
-    "plugin:__shell__|fetch_channel_data";
-
-// True for a shell command ("plugin:" prefix); false for the application's
-// own commands, which go to the dispatcher.
+// The one rule for what a shell command is: its name begins with "plugin:".
+// Every other name is one of the application's own commands, which go to the
+// dispatcher.
 bool is_shell_command(std::string_view command_name);
 
-// A map behind its own lock, kept for the shell's use of a scope.
+// A map behind its own lock, kept for the shell's use of a scope; the checker
+// holds them empty, and nothing in this build stores into them.
 class StateStore {
  public:
   void put(const std::string& key, nlohmann::json value);
@@ -38,8 +36,6 @@ class StateStore {
   mutable std::mutex mutex_;
   std::map<std::string, nlohmann::json> values_;
 };
-
-enum class PageOrigin { kLocal, kRemote };
 
 // True when `url` matches no denied entry and at least one allowed entry;
 // each entry's "url" text is a glob over the whole URL. An entry without a
@@ -56,19 +52,21 @@ class PermissionChecker {
   PermissionChecker(PermissionChecker&&) noexcept = default;
   PermissionChecker& operator=(PermissionChecker&&) noexcept = default;
 
-  // For a shell command: the entries of `allowed_commands` that fit the
-  // invocation, or the error "Command <key> not allowed by ACL" when none
-  // does. The application's own commands and the channel-data command pass
-  // with no entries. `page_url` is read for a remote page only.
+  // The one decision on every invocation. For a shell command: the entries of
+  // `allowed_commands` that fit the invocation, or the error "Command <key>
+  // not allowed by ACL" when none does. The application's own commands pass
+  // with no entries while the set's check_app_commands is false. `page_url`
+  // is read for a remote page only.
   Result<std::vector<AllowedCommandEntry>> admit(
       std::string_view command_key, std::string_view window_label,
-      std::string_view webview_label, PageOrigin origin,
+      std::string_view webview_label, OriginKind origin,
       std::string_view page_url = {}) const;
 
   // The plugin's global scope; two empty lists for a plugin without one.
   ResolvedScope global_scope(std::string_view plugin) const;
 
-  // Lend read access for tests and the shell; valid while the checker lives.
+  // Lend read access to what the checker holds; valid while it lives. The two
+  // scope caches are the state stores of the checker's record.
   const ManifestTable& manifests() const { return manifests_; }
   const PermissionSet& permission_set() const { return permission_set_; }
   const std::map<std::uint64_t, std::unique_ptr<StateStore>>&

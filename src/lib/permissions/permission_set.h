@@ -11,15 +11,18 @@
 #include <vector>
 
 #include "base/result.h"
-#include "permissions/glob_pattern.h"
+#include "permissions/permission_pattern.h"
 
 namespace tc {
 
-// Where the invoking page comes from: served by the shell itself (local), or
-// from elsewhere, in which case its URL must match `url_pattern`.
+// Where a page comes from: served by the shell itself (local), or from
+// elsewhere (remote).
+enum class OriginKind { kLocal, kRemote };
+
+// The pages an entry admits: local ones, or remote ones whose URL matches
+// `url_pattern`.
 struct CommandOrigin {
-  enum class Kind { kLocal, kRemote };
-  Kind kind = Kind::kLocal;
+  OriginKind kind = OriginKind::kLocal;
   std::optional<UrlPattern> url_pattern;  // set for kRemote only
 
   bool operator==(const CommandOrigin&) const = default;
@@ -51,7 +54,8 @@ struct PermissionSet {
   std::map<std::uint64_t, ResolvedScope> command_scopes;
   // Plugin name ("opener") to its scope.
   std::map<std::string, ResolvedScope> global_scopes;
-  // False: commands without the "plugin:" prefix are not checked.
+  // False: the application's own commands (is_shell_command false) pass the
+  // checker unchecked, on to the dispatcher.
   bool check_app_commands = false;
 };
 

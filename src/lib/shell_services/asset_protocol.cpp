@@ -12,7 +12,7 @@
 #include "base/name_case.h"
 #include "base/percent_decoding.h"
 #include "shell_services/path_text.h"
-#include "shell_services/scope_glob.h"
+#include "shell_services/scope_pattern.h"
 
 namespace tc::shell {
 namespace {
@@ -93,7 +93,7 @@ AssetPlan plan_asset_request(std::string_view encoded_uri_path,
   if (has_parent_component(path)) return refuse(std::move(plan), 403, "path has a \"..\" component");
   bool admitted = false;
   for (const std::string& pattern : allowed_scope) {
-    if (glob_matches(pattern, path)) {
+    if (scope_pattern_matches(pattern, path)) {
       admitted = true;
       break;
     }

@@ -40,7 +40,7 @@ struct AssetPlan {
 // Decodes `encoded_uri_path` (the URI path as WebKit gives it: "/" followed by
 // encodeURIComponent(full path)) and plans the answer. `range_header` is the
 // request's Range value, if any. `allowed_scope` holds glob patterns
-// (scope_glob.h); a path must match one. Opens the file itself, so the answer
+// (scope_pattern.h); a path must match one. Opens the file itself, so the answer
 // is about the very file that is then streamed.
 AssetPlan plan_asset_request(std::string_view encoded_uri_path,
                              std::optional<std::string_view> range_header,

@@ -1,4 +1,4 @@
-#include "shell_services/scope_glob.h"
+#include "shell_services/scope_pattern.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 namespace tc::shell {
 namespace {
 
-TEST(ScopeGlob, Matches) {
+TEST(ScopePattern, Matches) {
   struct Case {
     const char* pattern;
     const char* path;
@@ -32,17 +32,17 @@ TEST(ScopeGlob, Matches) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.pattern) + " ~ " + c.path);
-    EXPECT_EQ(glob_matches(c.pattern, c.path), c.want);
+    EXPECT_EQ(scope_pattern_matches(c.pattern, c.path), c.want);
   }
 }
 
-TEST(ScopeGlob, ManyStarsStayFast) {
+TEST(ScopePattern, ManyStarsStayFast) {
   // Would take exponential time in a naive backtracking matcher.
   std::string pattern;
   for (int i = 0; i < 40; ++i) pattern += "*a";
   pattern += "b";
-  EXPECT_FALSE(glob_matches(pattern, std::string(2000, 'a')));
-  EXPECT_FALSE(glob_matches("**/**/**/**/**/**/x", "/" + std::string(2000, 'a')));
+  EXPECT_FALSE(scope_pattern_matches(pattern, std::string(2000, 'a')));
+  EXPECT_FALSE(scope_pattern_matches("**/**/**/**/**/**/x", "/" + std::string(2000, 'a')));
 }
 
 }  // namespace

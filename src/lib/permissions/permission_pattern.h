@@ -1,6 +1,8 @@
-// A glob compiled once and matched against a whole text, case-sensitively:
-// "*" matches any run of characters ("/" included), "?" any one character,
-// "\" makes the next character literal. Immutable; safe to share.
+// A permission pattern (window and webview labels, remote URLs) compiled once
+// and matched against a whole text, case-sensitively: "*" matches any run of
+// characters, "/" included (unlike a scope pattern, scope_pattern.h), "?" any
+// one character, "\" makes the next character literal. Immutable; safe to
+// share.
 #pragma once
 
 #include <string>
@@ -11,18 +13,18 @@
 
 namespace tc {
 
-class GlobPattern {
+class PermissionPattern {
  public:
   // Returns the compiled pattern, or an error naming the fault (a "\" with
   // nothing after it).
-  static Result<GlobPattern> compile(std::string_view text);
+  static Result<PermissionPattern> compile(std::string_view text);
 
   // True when the whole of `text` matches.
   bool matches(std::string_view text) const;
 
   const std::string& text() const { return text_; }
 
-  bool operator==(const GlobPattern& other) const {
+  bool operator==(const PermissionPattern& other) const {
     return text_ == other.text_;
   }
 
@@ -33,15 +35,15 @@ class GlobPattern {
     char literal;  // set for kLiteral
   };
 
-  GlobPattern() = default;
+  PermissionPattern() = default;
 
   std::string text_;
   std::vector<Token> tokens_;
 };
 
 // Window and webview labels are matched by the same glob.
-using LabelPattern = GlobPattern;
+using LabelPattern = PermissionPattern;
 // The URL pattern of a remote origin.
-using UrlPattern = GlobPattern;
+using UrlPattern = PermissionPattern;
 
 }  // namespace tc

@@ -1,18 +1,18 @@
-#include "permissions/glob_pattern.h"
+#include "permissions/permission_pattern.h"
 
 #include <cstddef>
 
 namespace tc {
 
-Result<GlobPattern> GlobPattern::compile(std::string_view text) {
-  GlobPattern pattern;
+Result<PermissionPattern> PermissionPattern::compile(std::string_view text) {
+  PermissionPattern pattern;
   pattern.text_ = std::string(text);
   pattern.tokens_.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (c == '\\') {
       if (i + 1 == text.size()) {
-        return Result<GlobPattern>::failure("pattern \"" + std::string(text) +
+        return Result<PermissionPattern>::failure("pattern \"" + std::string(text) +
                                             "\" ends with a dangling \"\\\"");
       }
       pattern.tokens_.push_back({TokenKind::kLiteral, text[++i]});
@@ -31,7 +31,7 @@ Result<GlobPattern> GlobPattern::compile(std::string_view text) {
   return pattern;
 }
 
-bool GlobPattern::matches(std::string_view text) const {
+bool PermissionPattern::matches(std::string_view text) const {
   // Greedy scan that, on a mismatch, lets the last star swallow one more
   // character: O(pattern * text) at worst, no recursion.
   std::size_t t = 0;

@@ -1,10 +1,10 @@
-#include "shell_services/scope_glob.h"
+#include "shell_services/scope_pattern.h"
 
 #include <vector>
 
 namespace tc::shell {
 
-bool glob_matches(std::string_view pattern, std::string_view path) {
+bool scope_pattern_matches(std::string_view pattern, std::string_view path) {
   // Dynamic programming over (pattern position, path position): linear in
   // pattern * path, so hostile patterns cannot make it explode.
   const size_t n = path.size();

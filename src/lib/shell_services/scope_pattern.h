@@ -1,4 +1,6 @@
-// Path patterns of the local-file protocol scope. Pure, safe from any thread.
+// Scope patterns: the path patterns of the local-file protocol scope, where
+// "*" stops at "/" and "**" crosses it (unlike a permission pattern,
+// permissions/permission_pattern.h). Pure, safe from any thread.
 #pragma once
 
 #include <string_view>
@@ -9,6 +11,6 @@ namespace tc::shell {
 // "/" included; "*" any text without "/"; "?" one character other than "/";
 // every other character itself. "**/" also matches nothing, so "**/*" admits
 // "/a.jpg" as well as "/photos/2024/a.jpg".
-bool glob_matches(std::string_view pattern, std::string_view path);
+bool scope_pattern_matches(std::string_view pattern, std::string_view path);
 
 }  // namespace tc::shell

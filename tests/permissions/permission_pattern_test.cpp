@@ -1,11 +1,11 @@
-#include "permissions/glob_pattern.h"
+#include "permissions/permission_pattern.h"
 
 #include <gtest/gtest.h>
 
 namespace tc {
 namespace {
 
-TEST(GlobPattern, MatchesWholeTextCaseSensitively) {
+TEST(PermissionPattern, MatchesWholeTextCaseSensitively) {
   struct Case {
     const char* pattern;
     const char* text;
@@ -38,23 +38,23 @@ TEST(GlobPattern, MatchesWholeTextCaseSensitively) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.pattern) + " vs " + c.text);
-    Result<GlobPattern> pattern = GlobPattern::compile(c.pattern);
+    Result<PermissionPattern> pattern = PermissionPattern::compile(c.pattern);
     ASSERT_TRUE(pattern.ok());
     EXPECT_EQ(pattern.value().matches(c.text), c.matches);
     EXPECT_EQ(pattern.value().text(), c.pattern);
   }
 }
 
-TEST(GlobPattern, DanglingEscapeDoesNotCompile) {
-  Result<GlobPattern> pattern = GlobPattern::compile("main\\");
+TEST(PermissionPattern, DanglingEscapeDoesNotCompile) {
+  Result<PermissionPattern> pattern = PermissionPattern::compile("main\\");
   ASSERT_FALSE(pattern.ok());
   EXPECT_NE(pattern.error().find("dangling"), std::string::npos);
 }
 
-TEST(GlobPattern, ManyStarsStayFast) {
+TEST(PermissionPattern, ManyStarsStayFast) {
   // Backtracking that recursed per star would take exponential time here.
-  Result<GlobPattern> pattern =
-      GlobPattern::compile("*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*b");
+  Result<PermissionPattern> pattern =
+      PermissionPattern::compile("*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*b");
   ASSERT_TRUE(pattern.ok());
   EXPECT_FALSE(pattern.value().matches(std::string(5000, 'a')));
 }
