@@ -4,7 +4,7 @@
 
 #include "base/result.h"
 #include "shell/command_router.h"
-#include "shell_services/unique_fd.h"
+#include "base/posix_holders.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,7 +1,9 @@
 #include "base/content_type.h"
 
 #include <array>
-#include <cctype>
+
+#include "base/ascii.h"
+#include "base/path_text.h"
 
 namespace tc {
 namespace {
@@ -16,26 +18,23 @@ bool starts_with(std::span<const std::uint8_t> bytes, std::string_view prefix) {
 
 std::string lower(std::string_view text) {
   std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : out) c = ascii_lower(c);
   return out;
+}
+
+bool is_ascii_space(std::uint8_t c) {
+  return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
 bool looks_like_html(std::span<const std::uint8_t> bytes) {
   std::size_t i = 0;
   if (starts_with(bytes, "\xEF\xBB\xBF")) i = 3;  // byte order mark
-  while (i < bytes.size() && std::isspace(bytes[i])) ++i;
+  while (i < bytes.size() && is_ascii_space(bytes[i])) ++i;
   std::string head;
   for (std::size_t j = i; j < bytes.size() && head.size() < 14; ++j) {
-    head += static_cast<char>(std::tolower(bytes[j]));
+    head += ascii_lower(static_cast<char>(bytes[j]));
   }
   return head.starts_with("<!doctype html") || head.starts_with("<html");
-}
-
-std::string_view extension_of(std::string_view path) {
-  const auto slash = path.find_last_of("/\\");
-  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-  const auto dot = name.rfind('.');
-  return dot == std::string_view::npos ? std::string_view{} : name.substr(dot + 1);
 }
 
 }  // namespace

@@ -11,7 +11,6 @@
 #include "base/name_case.h"
 
 #include <dirent.h>
-#include <unicode/ucasemap.h>
 #include <unicode/uchar.h>
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
@@ -20,11 +19,10 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <limits>
-#include <memory>
-#include <new>
 
 #include "base/ascii.h"
+#include "base/case_map.h"
+#include "base/posix_holders.h"
 #include "base/utf8.h"
 
 namespace tc {
@@ -44,9 +42,6 @@ class NameMatcher {
  public:
   explicit NameMatcher(std::string_view target)
       : target_(target), target_is_ascii_(is_ascii(target)) {}
-  ~NameMatcher() {
-    if (case_map_ != nullptr) ucasemap_close(case_map_);
-  }
   NameMatcher(const NameMatcher&) = delete;
   NameMatcher& operator=(const NameMatcher&) = delete;
 
@@ -64,37 +59,12 @@ class NameMatcher {
   }
 
  private:
-  // Folds well-formed UTF-8 into `out`; false for anything else.
+  // Folds well-formed UTF-8 into `out`; false for anything else. The map is
+  // opened on the first name that needs it.
   bool fold(std::string_view text, std::string& out) {
-    if (!is_valid_utf8(text) ||
-        text.size() > std::numeric_limits<int32_t>::max() / 4) {
-      return false;
-    }
-    if (case_map_ == nullptr) {
-      UErrorCode status = U_ZERO_ERROR;
-      case_map_ = ucasemap_open("", U_FOLD_CASE_DEFAULT, &status);
-      if (U_FAILURE(status)) {
-        if (status == U_MEMORY_ALLOCATION_ERROR) throw std::bad_alloc();
-        case_map_ = nullptr;
-        return false;
-      }
-    }
-    // Folding can grow a name (ß becomes ss): retry with the length ICU asks.
-    out.resize(text.size() + 16);
-    for (int attempt = 0; attempt < 2; ++attempt) {
-      UErrorCode status = U_ZERO_ERROR;
-      const int32_t length = ucasemap_utf8FoldCase(
-          case_map_, out.data(), static_cast<int32_t>(out.size()), text.data(),
-          static_cast<int32_t>(text.size()), &status);
-      if (status == U_BUFFER_OVERFLOW_ERROR) {
-        out.resize(static_cast<std::size_t>(length) + 1);
-        continue;
-      }
-      if (U_FAILURE(status)) return false;
-      out.resize(static_cast<std::size_t>(length));
-      return true;
-    }
-    return false;
+    if (!is_valid_utf8(text)) return false;
+    if (!case_map_) case_map_.emplace(CaseMap::Mapping::kFold);
+    return case_map_->map(text, out);
   }
 
   std::string_view target_;
@@ -103,11 +73,7 @@ class NameMatcher {
   bool target_valid_ = false;
   std::string folded_target_;
   std::string folded_name_;
-  UCaseMap* case_map_ = nullptr;
-};
-
-struct DirCloser {
-  void operator()(DIR* dir) const { closedir(dir); }
+  std::optional<CaseMap> case_map_;
 };
 
 void append_unit(std::string& key, char16_t unit) {
@@ -169,7 +135,7 @@ std::optional<std::string> find_entry_ignoring_case(std::string_view path) {
   if (name.empty() || name == "." || name == "..") return std::nullopt;
   // "dir/" lists as "dir" does; a bare name is in the current folder.
   const std::string folder = prefix.empty() ? "." : std::string(prefix);
-  const std::unique_ptr<DIR, DirCloser> dir(opendir(folder.c_str()));
+  const UniqueDir dir(opendir(folder.c_str()));
   if (dir == nullptr) return std::nullopt;
 
   NameMatcher matcher(name);

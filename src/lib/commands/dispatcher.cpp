@@ -1,11 +1,10 @@
 #include "commands/dispatcher.h"
 
-#include <charconv>
-#include <cmath>
 #include <exception>
 #include <optional>
 #include <utility>
 
+#include "base/argument_error.h"
 #include "commands/exif_command.h"
 #include "commands/file_commands.h"
 
@@ -76,46 +75,6 @@ std::optional<Command> match_command(std::string_view name) {
   return std::nullopt;
 }
 
-// A float in the shortest digits that read back as the same number, never in
-// exponent form, with ".0" added when it has no decimal point.
-std::string describe_float(double number) {
-  if (std::isnan(number)) return "NaN";
-  if (std::isinf(number)) return number < 0 ? "-inf" : "inf";
-  char buffer[400];
-  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, number,
-                                       std::chars_format::fixed);
-  std::string text = ec == std::errc() ? std::string(buffer, end) : "0";
-  if (text.find('.') == std::string::npos) text += ".0";
-  return text;
-}
-
-// {found} of the invalid-type text.
-std::string describe_value(const nlohmann::json& value) {
-  using Type = nlohmann::json::value_t;
-  switch (value.type()) {
-    case Type::null:
-    case Type::discarded:
-      return "null";
-    case Type::boolean:
-      return value.get<bool>() ? "boolean `true`" : "boolean `false`";
-    case Type::number_integer:
-      return "integer `" + std::to_string(value.get<std::int64_t>()) + "`";
-    case Type::number_unsigned:
-      return "integer `" + std::to_string(value.get<std::uint64_t>()) + "`";
-    case Type::number_float:
-      return "floating point `" + describe_float(value.get<double>()) + "`";
-    case Type::array:
-      return "sequence";
-    case Type::object:
-      return "map";
-    case Type::binary:
-      return "byte array";
-    case Type::string:
-      return "string";
-  }
-  return "null";
-}
-
 // Reads the text argument `key` of command `name`, or gives the argument
 // error text.
 Result<std::string> read_argument(const Invocation& invocation,
@@ -130,18 +89,14 @@ Result<std::string> read_argument(const Invocation& invocation,
     const auto member =
         arguments.is_object() ? arguments.find(key) : arguments.end();
     if (!arguments.is_object() || member == arguments.end()) {
-      reason = "command " + std::string(name) + " missing required key " +
-               std::string(key);
+      reason = missing_key_reason(name, key);
     } else if (!member->is_string()) {
-      reason =
-          "invalid type: " + describe_value(*member) + ", expected a string";
+      reason = invalid_type_reason(*member, "a string");
     } else {
       return member->get<std::string>();
     }
   }
-  return Result<std::string>::failure("invalid args `" + std::string(key) +
-                                      "` for command `" + std::string(name) +
-                                      "`: " + reason);
+  return Result<std::string>::failure(invalid_args_text(name, key, reason));
 }
 
 void reply_with_texts(Responder& responder,

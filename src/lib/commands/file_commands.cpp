@@ -11,27 +11,13 @@
 #include <nlohmann/json.hpp>
 
 #include "base/name_case.h"
+#include "base/posix_holders.h"
 #include "base/utf8.h"
 #include "commands/dispatcher.h"
 #include "commands/lower_case_suffix.h"
 
 namespace tc {
 namespace {
-
-// Closes the listing whatever way open_folder leaves.
-class DirHolder {
- public:
-  explicit DirHolder(DIR* dir) : dir_(dir) {}
-  ~DirHolder() {
-    if (dir_ != nullptr) closedir(dir_);
-  }
-  DirHolder(const DirHolder&) = delete;
-  DirHolder& operator=(const DirHolder&) = delete;
-  DIR* get() const { return dir_; }
-
- private:
-  DIR* dir_;
-};
 
 // Room for the names, guessed from the folder's size so that a large listing
 // is not copied from buffer to buffer as it grows (the part of the room that
@@ -53,8 +39,8 @@ Result<std::vector<std::string>> open_folder(std::string path,
   if (path.find('\0') != std::string::npos) {
     return Result<std::vector<std::string>>::failure(kFolderOpenError);
   }
-  DirHolder dir(opendir(path.c_str()));
-  if (dir.get() == nullptr) {
+  const UniqueDir dir(opendir(path.c_str()));
+  if (dir == nullptr) {
     return Result<std::vector<std::string>>::failure(kFolderOpenError);
   }
   LowerCaseSuffixMatcher matcher("." + ext);

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-struct UCaseMap;
+#include "base/case_map.h"
 
 namespace tc {
 
@@ -16,7 +16,6 @@ class LowerCaseSuffixMatcher {
   // `suffix` is compared as given (it is not lower-cased); ill-formed UTF-8
   // in it becomes U+FFFD.
   explicit LowerCaseSuffixMatcher(std::string_view suffix);
-  ~LowerCaseSuffixMatcher();
   LowerCaseSuffixMatcher(const LowerCaseSuffixMatcher&) = delete;
   LowerCaseSuffixMatcher& operator=(const LowerCaseSuffixMatcher&) = delete;
 
@@ -30,7 +29,7 @@ class LowerCaseSuffixMatcher {
  private:
   std::string suffix_;
   bool suffix_is_ascii_ = false;
-  UCaseMap* case_map_ = nullptr;
+  CaseMap case_map_{CaseMap::Mapping::kLower};
   std::string repaired_;  // the name with U+FFFD, when it is ill-formed
   std::string lowered_;   // the one lower-cased copy of the current name
 };

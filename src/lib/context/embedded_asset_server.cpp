@@ -17,7 +17,7 @@ struct RequestKey {
 
 RequestKey key_for_request(std::string_view request_path) {
   if (request_path.ends_with('/')) request_path.remove_suffix(1);
-  std::string path = to_valid_utf8(percent_decode(request_path));
+  std::string path = to_valid_utf8(percent_decode_lenient(request_path));
   if (path.empty()) {
     path = "index.html";
   } else {

@@ -11,7 +11,7 @@
 #include "base/content_type.h"
 #include "base/name_case.h"
 #include "base/percent_decoding.h"
-#include "shell_services/path_text.h"
+#include "base/path_text.h"
 #include "shell_services/scope_pattern.h"
 
 namespace tc::shell {
@@ -84,7 +84,7 @@ AssetPlan plan_asset_request(std::string_view encoded_uri_path,
                              const std::vector<std::string>& allowed_scope) {
   AssetPlan plan;
   if (encoded_uri_path.starts_with('/')) encoded_uri_path.remove_prefix(1);
-  plan.path = percent_decode(encoded_uri_path);
+  plan.path = percent_decode_lenient(encoded_uri_path);
   const std::string& path = plan.path;
 
   // A NUL would cut the path short in the system call: refuse, not truncate.

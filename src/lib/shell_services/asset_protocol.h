@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "shell_services/unique_fd.h"
+#include "base/posix_holders.h"
 
 namespace tc::shell {
 

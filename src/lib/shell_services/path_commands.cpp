@@ -3,26 +3,13 @@
 #include <optional>
 #include <vector>
 
-#include "shell_services/path_text.h"
+#include "base/argument_error.h"
+#include "base/path_text.h"
 
 namespace tc::shell {
 namespace {
 
 using nlohmann::json;
-
-// How a JSON value is named in an argument error, as the dispatcher names it.
-std::string describe(const json& value) {
-  switch (value.type()) {
-    case json::value_t::null: return "null";
-    case json::value_t::boolean: return std::string("boolean `") + (value.get<bool>() ? "true" : "false") + "`";
-    case json::value_t::number_integer:
-    case json::value_t::number_unsigned: return "integer `" + value.dump() + "`";
-    case json::value_t::number_float: return "floating point `" + value.dump() + "`";
-    case json::value_t::string: return "string " + value.dump();
-    case json::value_t::array: return "sequence";
-    default: return "map";
-  }
-}
 
 // Reads the arguments of one command; the first failure is kept in error_.
 class Args {
@@ -36,24 +23,24 @@ class Args {
       if (it != args_.end() && !(it->is_null() && !required)) return &*it;
       if (it != args_.end()) return nullptr;
     }
-    if (required) fail(key, "command " + std::string(command_) + " missing required key " + std::string(key));
+    if (required) fail(key, missing_key_reason(command_, key));
     return nullptr;
   }
 
   std::optional<std::string> text(std::string_view key, bool required = true) {
     const json* v = member(key, required);
     if (v == nullptr) return std::nullopt;
-    if (!v->is_string()) return fail(key, "invalid type: " + describe(*v) + ", expected a string"), std::nullopt;
+    if (!v->is_string()) return fail(key, invalid_type_reason(*v, "a string")), std::nullopt;
     return v->get<std::string>();
   }
 
   std::optional<std::vector<std::string>> texts(std::string_view key) {
     const json* v = member(key, true);
     if (v == nullptr) return std::nullopt;
-    if (!v->is_array()) return fail(key, "invalid type: " + describe(*v) + ", expected a sequence"), std::nullopt;
+    if (!v->is_array()) return fail(key, invalid_type_reason(*v, "a sequence")), std::nullopt;
     std::vector<std::string> out;
     for (const json& item : *v) {
-      if (!item.is_string()) return fail(key, "invalid type: " + describe(item) + ", expected a string"), std::nullopt;
+      if (!item.is_string()) return fail(key, invalid_type_reason(item, "a string")), std::nullopt;
       out.push_back(item.get<std::string>());
     }
     return out;
@@ -62,7 +49,7 @@ class Args {
   std::optional<int> directory(std::string_view key) {
     const json* v = member(key, true);
     if (v == nullptr) return std::nullopt;
-    if (!v->is_number_integer()) return fail(key, "invalid type: " + describe(*v) + ", expected an integer"), std::nullopt;
+    if (!v->is_number_integer()) return fail(key, invalid_type_reason(*v, "an integer")), std::nullopt;
     auto n = v->get<long long>();
     if (n < 1 || n > 23) return fail(key, "unknown base directory number " + v->dump()), std::nullopt;
     return static_cast<int>(n);
@@ -73,7 +60,7 @@ class Args {
 
  private:
   void fail(std::string_view key, const std::string& reason) {
-    error_ = "invalid args `" + std::string(key) + "` for command `" + std::string(command_) + "`: " + reason;
+    error_ = invalid_args_text(command_, key, reason);
   }
 
   std::string_view command_;

@@ -7,13 +7,13 @@
 #include "shell_services/asset_protocol.h"
 #include "base/content_type.h"
 #include "base/percent_decoding.h"
-#include "shell_services/path_text.h"
+#include "base/path_text.h"
 
 namespace tc::shell {
 
 std::optional<TestPageFile> read_test_page_file(std::string_view page_dir,
                                                 std::string_view uri_path) {
-  std::string path = percent_decode(uri_path);
+  std::string path = percent_decode_lenient(uri_path);
   if (has_parent_component(path)) return std::nullopt;
   if (path.empty() || path == "/") path = "/index.html";
   std::filesystem::path file = std::filesystem::path(page_dir) / path.substr(path.front() == '/' ? 1 : 0);

@@ -1,12 +1,15 @@
-// UniqueFd: owns one POSIX file descriptor and closes it on destruction.
-// Move-only; not shared between threads.
+// Owning holders for POSIX handles: a file descriptor and a folder listing.
+// Each closes what it holds when it goes; move-only, not shared between
+// threads.
 #pragma once
 
+#include <dirent.h>
 #include <unistd.h>
 
+#include <memory>
 #include <utility>
 
-namespace tc::shell {
+namespace tc {
 
 class UniqueFd {
  public:
@@ -34,4 +37,10 @@ class UniqueFd {
   int fd_ = -1;
 };
 
-}  // namespace tc::shell
+struct DirClose {
+  void operator()(DIR* dir) const { closedir(dir); }
+};
+// An open folder listing (opendir), or nullptr.
+using UniqueDir = std::unique_ptr<DIR, DirClose>;
+
+}  // namespace tc

@@ -1,6 +1,6 @@
-#include "shell_services/path_text.h"
+#include "base/path_text.h"
 
-namespace tc::shell {
+namespace tc {
 namespace {
 
 std::vector<std::string_view> split(std::string_view path) {
@@ -99,4 +99,4 @@ bool has_parent_component(std::string_view path) {
   return false;
 }
 
-}  // namespace tc::shell
+}  // namespace tc

@@ -1,8 +1,8 @@
-#include "shell_services/path_text.h"
+#include "base/path_text.h"
 
 #include <gtest/gtest.h>
 
-namespace tc::shell {
+namespace tc {
 namespace {
 
 TEST(PathText, Normalize) {
@@ -65,4 +65,4 @@ TEST(PathText, ParentComponent) {
 }
 
 }  // namespace
-}  // namespace tc::shell
+}  // namespace tc

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tc::shell {
+namespace tc {
 
 // Collapses repeated "/", drops "." parts and resolves ".." against the part
 // before it; a ".." above the root is dropped, leading ".." of a relative path
@@ -37,4 +37,4 @@ std::string extension_of(std::string_view path);
 // True when one "/"-separated part of `path` is exactly "..".
 bool has_parent_component(std::string_view path);
 
-}  // namespace tc::shell
+}  // namespace tc
