@@ -1,0 +1,19 @@
+#include "shell/chooser_rules.h"
+
+namespace tc::shell {
+
+std::string_view typed_name(std::string_view typed) {
+  auto slash = typed.rfind('/');
+  return slash == std::string_view::npos ? typed : typed.substr(slash + 1);
+}
+
+bool completion_offers(std::string_view typed, std::string_view candidate) {
+  if (candidate.ends_with('/')) candidate.remove_suffix(1);
+  std::string_view name = typed_name(candidate);
+  if (!name.starts_with('.')) return true;
+  return typed_name(typed).starts_with('.');
+}
+
+bool completes_inline(std::string_view typed) { return !typed_name(typed).empty(); }
+
+}  // namespace tc::shell
