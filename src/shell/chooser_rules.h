@@ -1,5 +1,6 @@
-// What the folder chooser offers while the user types a path. Plain text
-// functions, GTK-free, safe from any thread.
+// What the folder chooser offers while the user types a path, and which
+// default folder it may create. Plain text functions, GTK-free, safe from any
+// thread.
 #pragma once
 
 #include <string_view>
@@ -20,5 +21,9 @@ bool completion_offers(std::string_view typed, std::string_view candidate);
 // name being typed. A text that ends in "/" (or is empty) already names a
 // folder, and Enter must choose that folder, not a guessed subfolder.
 bool completes_inline(std::string_view typed);
+
+// True when both texts name the same absolute folder, compared as text after
+// lexical normalization (repeated and trailing "/", "." and ".." parts).
+bool same_folder(std::string_view a, std::string_view b);
 
 }  // namespace tc::shell

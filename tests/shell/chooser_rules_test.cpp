@@ -46,5 +46,28 @@ TEST(ChooserRules, InlineCompletionOnlyFinishesANameBeingTyped) {
   }
 }
 
+TEST(ChooserRules, SameFolderComparesNormalizedAbsoluteText) {
+  struct Case {
+    const char* a;
+    const char* b;
+    bool same;
+  };
+  const Case kCases[] = {
+      {"/h/.local/share/org.x", "/h/.local/share/org.x", true},
+      {"/h/.local/share/org.x/", "/h/.local/share/org.x", true},
+      {"/h//.local/./share/org.x", "/h/.local/share/org.x", true},
+      {"/h/.local/share/org.x/sub/..", "/h/.local/share/org.x", true},
+      {"/h/.local/share/org.x/sub", "/h/.local/share/org.x", false},
+      {"/h/.local/share", "/h/.local/share/org.x", false},
+      {"/h/.local/share/org.xy", "/h/.local/share/org.x", false},
+      {"h/.local/share/org.x", "h/.local/share/org.x", false},  // relative: never the data folder
+      {"", "/h/.local/share/org.x", false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.a) + " vs " + c.b);
+    EXPECT_EQ(same_folder(c.a, c.b), c.same);
+  }
+}
+
 }  // namespace
 }  // namespace tc::shell

@@ -5,6 +5,8 @@
 #include "shell/gobject_holders.h"
 #include "shell/runtime_private.h"
 
+#include <glib/gstdio.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -46,6 +48,21 @@ std::string starting_folder(const std::string& default_path) {
     }
   }
   return g_get_home_dir();
+}
+
+// The application data folder (path service, directory 14) is where the
+// chooser first opens. It is made, with its parents, when a chooser is about
+// to show it: a run that never opens one leaves nothing behind, and a folder
+// removed meanwhile is there again instead of the chooser falling back to a
+// parent full of other programs' folders.
+void make_app_data_folder_for(const Runtime& runtime, const std::string& default_path) {
+  if (default_path.empty() || !runtime.setup.path_command) return;
+  auto folder = runtime.setup.path_command("resolve_directory", {{"directory", 14}});
+  if (!folder || !folder.value().is_string()) return;
+  const auto& path = folder.value().get_ref<const std::string&>();
+  if (!same_folder(default_path, path)) return;
+  // On failure the chooser opens on the nearest existing parent.
+  g_mkdir_with_parents(path.c_str(), 0700);
 }
 
 // GTK's location entry (ctrl+L) completes inline: it appends the rest of the
@@ -153,6 +170,7 @@ void open_chooser(Runtime& runtime, const nlohmann::json& args, Reply reply, boo
 
   g_signal_connect(dialog, "set-focus", G_CALLBACK(on_chooser_focus), nullptr);
 
+  make_app_data_folder_for(runtime, default_path);
   std::error_code ec;
   std::filesystem::path def(default_path);
   bool names_file = !default_path.empty() && !std::filesystem::is_directory(def, ec);
