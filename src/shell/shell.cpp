@@ -54,7 +54,8 @@ void set_window_icon(GtkWindow* window, const WindowIcon& icon) {
   if (pixbuf) gtk_window_set_icon(window, pixbuf.get());
 }
 
-void create_main_window(Runtime& runtime, const std::vector<Plugin>& plugins) {
+void create_main_window(Runtime& runtime, const std::vector<Plugin>& plugins,
+                        WebKitWebContext* context) {
   auto* manager = webkit_user_content_manager_new();
   runtime.content_manager = ObjectRef<WebKitUserContentManager>::adopt(manager);
   add_user_script(manager, shell_interface_script(runtime.invocation_key));
@@ -62,7 +63,8 @@ void create_main_window(Runtime& runtime, const std::vector<Plugin>& plugins) {
     if (p == Plugin::opener) add_user_script(manager, std::string(opener_link_script()));
   install_message_channel(runtime);
 
-  auto* view = WEBKIT_WEB_VIEW(webkit_web_view_new_with_user_content_manager(manager));
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
+                                            "user-content-manager", manager, nullptr));
   runtime.web_view = view;
   auto* settings = webkit_web_view_get_settings(view);
   webkit_settings_set_enable_developer_extras(settings, FALSE);
@@ -87,6 +89,20 @@ void create_main_window(Runtime& runtime, const std::vector<Plugin>& plugins) {
   gtk_widget_grab_focus(GTK_WIDGET(view));
   if (w.visible) gtk_widget_show_all(GTK_WIDGET(window));
   webkit_web_view_load_uri(view, runtime.setup.start_url.c_str());
+}
+
+// The web view keeps its storage under the identifier's XDG state folder and
+// its cache under the cache folder. WebKit's default (the user data folder
+// for the program name) is the application data folder, where the folder
+// chooser first opens, and the user would find the web view's files there.
+ObjectRef<WebKitWebContext> new_web_context(const std::string& identifier) {
+  if (identifier.empty()) return ObjectRef<WebKitWebContext>::retain(webkit_web_context_get_default());
+  CharPtr data(g_build_filename(g_get_user_state_dir(), identifier.c_str(), nullptr));
+  CharPtr cache(g_build_filename(g_get_user_cache_dir(), identifier.c_str(), nullptr));
+  auto manager = ObjectRef<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new(
+      "base-data-directory", data.get(), "base-cache-directory", cache.get(), nullptr));
+  return ObjectRef<WebKitWebContext>::adopt(
+      webkit_web_context_new_with_website_data_manager(manager.get()));
 }
 
 }  // namespace
@@ -118,12 +134,13 @@ Result<bool> ShellBuilder::run(ShellSetup setup) {
       case Plugin::opener: install_opener_plugin(runtime); break;
     }
   }
-  auto* context = webkit_web_context_get_default();
+  // Every scheme and the web view use this one context.
+  auto context = new_web_context(runtime.setup.identity.identifier);
   // One page that shows files as they are on disk: no memory cache, so a
   // picture moved into ".del" is asked for again instead of shown from memory.
-  webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
-  register_schemes(context, runtime);
-  create_main_window(runtime, plugins_);
+  webkit_web_context_set_cache_model(context.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+  register_schemes(context.get(), runtime);
+  create_main_window(runtime, plugins_, context.get());
   gtk_main();
   if (runtime.window) gtk_widget_destroy(GTK_WIDGET(runtime.window));
   return true;

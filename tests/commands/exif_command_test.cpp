@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 
 #include "exif_fixtures.h"
@@ -121,6 +125,57 @@ TEST_F(GetExitTest, PathsThatNameNoReadableFile) {
   EXPECT_EQ(failure(dir_.path().string()), kExifReadError);
   const std::string path = file("a.jpg", testing::exif_jpeg(camera_tiff_));
   EXPECT_EQ(failure(path + std::string("\0x", 2)), kExifReadError);
+}
+
+// Files that are not ordinary pictures answer at once: a FIFO has no writer
+// to wait for, a device no end, and a sparse 100 GB file costs only the pages
+// that are read. A hang fails by the test binary's timeout.
+TEST_F(GetExitTest, FilesThatAreNotOrdinaryPictures) {
+  constexpr std::uintmax_t k100GB = std::uintmax_t{100} << 30;
+  auto sparse = [this](const std::string& name, const Bytes& head) {
+    const std::string path = file(name, head);
+    std::filesystem::resize_file(path, k100GB);
+    return path;
+  };
+  Bytes exif_then_zeros = testing::exif_jpeg(camera_tiff_);
+  exif_then_zeros.resize(exif_then_zeros.size() - testing::image_tail().size());
+  const struct {
+    const char* name;
+    std::function<std::string()> make;
+    Lines want;  // empty: the error text
+  } kCases[] = {
+      {"FIFO named .jpg",
+       [this] {
+         const std::string path = dir_ / "pipe.jpg";
+         EXPECT_EQ(mkfifo(path.c_str(), 0600), 0);
+         return path;
+       }},
+      {"/dev/zero", [] { return std::string("/dev/zero"); }},
+      {"symlink x.jpg to /dev/zero",
+       [this] {
+         const std::string path = dir_ / "x.jpg";
+         EXPECT_EQ(symlink("/dev/zero", path.c_str()), 0);
+         return path;
+       }},
+      {"100 GB of nothing", [&] { return sparse("hole.jpg", {}); }},
+      {"100 GB JPEG", [&] {
+         return sparse("big.jpg", testing::exif_jpeg(camera_tiff_));
+       }, kCameraLines},
+      {"100 GB TIFF", [&] { return sparse("big.tif", camera_tiff_); },
+       kCameraLines},
+      // The reader would search the zeros for the next marker.
+      {"Exif segment, then 100 GB of zeros",
+       [&] { return sparse("tail.jpg", exif_then_zeros); }, kCameraLines},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = c.make();
+    if (c.want.empty()) {
+      EXPECT_EQ(failure(path), kExifReadError);
+    } else {
+      EXPECT_EQ(lines(path), c.want);
+    }
+  }
 }
 
 // Every report of Exiv2 is one line, labelled as Exiv2's own handler does.

@@ -52,5 +52,39 @@ TEST(ExifFileKind, OtherKindsAndShortFiles) {
       accepted(Bytes{0xFF, 0xD8, 0xFF, 0xE1, 0, 8, 'E', 'x', 'i', 'f'}));
 }
 
+// What the reader is given: a TIFF whole; a JPEG up to its start of scan, or
+// up to where its segments break off after the Exif segment.
+TEST(ExifFileKind, ReaderLength) {
+  const Bytes tiff = testing::build_tiff(testing::camera_layout());
+  const Bytes jpeg = testing::exif_jpeg(tiff);
+  const std::size_t tail = testing::image_tail().size();
+  // SOF0 (13 bytes), then FF DA: the reader stops 15 bytes into the tail.
+  const std::size_t to_scan = jpeg.size() - tail + 15;
+  Bytes padded = jpeg;
+  padded.insert(padded.end() - static_cast<long>(tail), 3, 0x00);
+  Bytes cut = jpeg;
+  cut.resize(jpeg.size() - tail + 5);  // inside SOF0
+  Bytes no_scan = jpeg;
+  no_scan.resize(jpeg.size() - tail);
+  const struct {
+    const char* name;
+    Bytes bytes;
+    std::size_t want;
+  } kCases[] = {
+      {"TIFF", tiff, tiff.size()},
+      {"JPEG", jpeg, to_scan},
+      {"JFIF JPEG", testing::jfif_jpeg_with_exif(tiff), to_scan + 18},
+      {"zeros after the Exif segment", padded, jpeg.size() - tail},
+      {"cut inside a later segment", cut, cut.size()},
+      {"ends after the Exif segment", no_scan, no_scan.size()},
+      {"JFIF without Exif", testing::jfif_jpeg(), 0},
+      {"PNG", testing::png_file(), 0},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(exif_reader_length(c.bytes), c.want);
+  }
+}
+
 }  // namespace
 }  // namespace tc

@@ -145,16 +145,6 @@ Bytes app0_jfif() {
   return segment(0xE0, {'J', 'F', 'I', 'F', 0, 1, 1, 0, 0, 1, 0, 1, 0, 0});
 }
 
-// A frame header, a scan and the end: enough structure for a reader that
-// stops at the start of the scan.
-Bytes image_tail() {
-  Bytes tail = segment(0xC0, {8, 0, 1, 0, 1, 1, 1, 0x11, 0});
-  Bytes sos = segment(0xDA, {1, 1, 0, 0, 0x3F, 0});
-  tail.insert(tail.end(), sos.begin(), sos.end());
-  tail.insert(tail.end(), {0x12, 0x34, 0xFF, 0xD9});
-  return tail;
-}
-
 Bytes concat(std::initializer_list<Bytes> parts) {
   Bytes out;
   for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
@@ -217,6 +207,14 @@ TiffLayout camera_layout() {
            ascii_field(0x0001, "N")};
   l.ifd1 = {short_field(0x0103, 6)};
   return l;
+}
+
+Bytes image_tail() {
+  Bytes tail = segment(0xC0, {8, 0, 1, 0, 1, 1, 1, 0x11, 0});
+  Bytes sos = segment(0xDA, {1, 1, 0, 0, 0x3F, 0});
+  tail.insert(tail.end(), sos.begin(), sos.end());
+  tail.insert(tail.end(), {0x12, 0x34, 0xFF, 0xD9});
+  return tail;
 }
 
 Bytes exif_jpeg(const Bytes& tiff) {

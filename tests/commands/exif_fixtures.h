@@ -50,7 +50,10 @@ Bytes build_tiff(const TiffLayout& layout);
 // The layout of a small camera picture (Make, Model, exposure, GPS ...).
 TiffLayout camera_layout();
 
-// A JPEG whose first segment is APP1 "Exif\0\0" + `tiff`.
+// A frame header, a scan and the end: the image part that every JPEG below
+// ends with; a reader of the metadata stops at its start of scan.
+Bytes image_tail();
+// A JPEG whose first segment is APP1 "Exif\0\0" + `tiff`, then image_tail().
 Bytes exif_jpeg(const Bytes& tiff);
 // A JPEG with a JFIF APP0 and no Exif segment.
 Bytes jfif_jpeg();

@@ -4,11 +4,14 @@
 #include <cstdio>
 #include <new>
 
+// The pointer escapes through a volatile, so an optimizing build may not
+// elide the allocation.
+char* volatile escaped = nullptr;
+
 int main() {
   volatile std::size_t size = std::size_t{1} << 60;
-  char* p = new char[size];
+  escaped = new char[size];
   std::puts("allocation unexpectedly succeeded");
-  p[0] = 1;
-  delete[] p;
+  delete[] escaped;
   return 0;
 }

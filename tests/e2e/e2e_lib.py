@@ -320,6 +320,58 @@ class Session:
                     raise
                 print(f"the folder dialog is still open after Return; typing {folder} again", file=sys.stderr)
 
+    # --- the folder dialog, step by step, as a user drives it ----------------
+    def open_folder_dialog(self, button_xy):
+        """Clicks a "选择目录" button; returns the chooser's window once it is
+        drawn and still."""
+        before = self.windows()
+        self.click(*button_xy)
+        dialog = wait_for("the folder dialog", lambda: next(iter(self.windows() - before), None), timeout=30)
+        self._dialog_settled(dialog)
+        return dialog
+
+    def type_location(self, dialog, text):
+        """ctrl+l, then types text into the location entry, and waits until
+        the chooser is still (any completion it offers is drawn by then).
+        Nothing is dropped or corrected: the entry holds what the user sees."""
+        self.focus(dialog)
+        shown = self.grab(dialog)
+        self.xdo("key", "--clearmodifiers", "ctrl+l")
+        wait_for("the location entry", lambda: self.grab(dialog).differs(shown, (0, 0, shown.width, shown.height)),
+                 timeout=10)
+        self.xdo("key", "--clearmodifiers", "ctrl+a")
+        self.xdo("type", "--delay", "8", text)
+        self._dialog_settled(dialog)
+
+    def click_dialog_button(self, dialog, rank=0):
+        """Clicks a button of the dialog's bottom row, rank 0 being the
+        right-most (the accept button: "Select"). Buttons are found by their
+        border lines on a row near the bottom edge."""
+        img = self.grab(dialog)
+        y = img.height - 24
+        edges, inside = [], False
+        for x in range(img.width - 1, img.width // 2, -1):
+            border = min(img.pixel(x, y)) < 215
+            if border and not inside:
+                edges.append(x)
+                inside = True
+            elif not border:
+                inside = False
+        # Border lines come in pairs: right edge, left edge, for each button.
+        if len(edges) < 2 * (rank + 1):
+            raise TestFailure(f"the dialog's buttons were not found (edges {edges})")
+        right, left = edges[2 * rank], edges[2 * rank + 1]
+        info = {}
+        for line in self.run(["xwininfo", "-id", str(dialog)]).splitlines():
+            key, _, value = line.strip().partition(":")
+            info[key] = value.strip()
+        x0, y0 = int(info["Absolute upper-left X"]), int(info["Absolute upper-left Y"])
+        self.xdo("mousemove", "--sync", x0 + (left + right) // 2, y0 + y)
+        self.xdo("click", 1)
+
+    def wait_dialog_closed(self, dialog, timeout=10):
+        wait_for("the folder dialog to close", lambda: dialog not in self.windows(), timeout=timeout)
+
     def close_window(self, timeout=30):
         """Closes the main window as a user does (Alt+F4 to the window manager)
         and returns the exit code."""

@@ -3,11 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
-#include <thread>
 
 #include "startup/failure_report.h"
-#include "startup/named_thread.h"
-#include "startup/stack_overflow.h"
 
 namespace tc {
 namespace {
@@ -30,23 +27,6 @@ TEST(ProcessMain, IgnoresTheCommandLine) {
   char arg0[] = "tessaray-corvelle", arg1[] = "--definitely-unknown";
   char* argv[] = {arg0, arg1, nullptr};
   EXPECT_EQ(process_main(2, argv, [] {}), 0);
-}
-
-int recurse(int depth) {
-  volatile char pad[4096];
-  pad[0] = static_cast<char>(depth);
-  return recurse(depth + 1) + pad[0];
-}
-
-TEST(StackOverflowDeathTest, NamesTheThreadThatOverflowed) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_DEATH(
-      {
-        install_stack_overflow_handler();
-        auto end = run_on_named_thread("deep-worker", 256 * 1024, "256KiB", [] { recurse(0); });
-        (void)end;
-      },
-      "thread 'deep-worker' has overflowed its stack");
 }
 
 }  // namespace

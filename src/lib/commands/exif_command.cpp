@@ -3,13 +3,15 @@
 #include "commands/exif_command.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <mutex>
+#include <span>
 #include <string_view>
 
 // Exiv2 0.27 still spells its owning pointers std::auto_ptr.
@@ -52,42 +54,45 @@ void set_up_exiv2_once() {
   });
 }
 
-// Closes the file descriptor on every way out.
-class FdHolder {
+// A read-only mapping of one whole regular file. Only the pages the reader
+// touches are read, so a sparse or huge file costs no more than its header.
+class FileMapping {
  public:
-  explicit FdHolder(int fd) : fd_(fd) {}
-  ~FdHolder() {
-    if (fd_ >= 0) close(fd_);
+  // Empty unless `path` names a regular file that could be mapped.
+  explicit FileMapping(const std::string& path) {
+    if (path.empty() || path.find('\0') != std::string::npos) return;
+    // O_NONBLOCK: opening a FIFO must not wait for a writer; O_NOCTTY: a
+    // terminal must not become ours.
+    const int fd =
+        open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return;
+    struct stat st;
+    // Devices, FIFOs and sockets have no size to map (/dev/zero never ends).
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
+        static_cast<std::uint64_t>(st.st_size) <=
+            static_cast<std::uint64_t>(std::numeric_limits<long>::max())) {
+      const auto size = static_cast<std::size_t>(st.st_size);
+      void* data = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+      if (data != MAP_FAILED) {
+        data_ = static_cast<const std::uint8_t*>(data);
+        size_ = size;
+      }
+    }
+    close(fd);  // the mapping keeps the file
   }
-  FdHolder(const FdHolder&) = delete;
-  FdHolder& operator=(const FdHolder&) = delete;
-  int get() const { return fd_; }
+  ~FileMapping() {
+    if (data_ != nullptr) munmap(const_cast<std::uint8_t*>(data_), size_);
+  }
+  FileMapping(const FileMapping&) = delete;
+  FileMapping& operator=(const FileMapping&) = delete;
+
+  bool ok() const { return data_ != nullptr; }
+  std::span<const std::uint8_t> bytes() const { return {data_, size_}; }
 
  private:
-  int fd_;
+  const std::uint8_t* data_ = nullptr;
+  std::size_t size_ = 0;
 };
-
-// The whole file, from its first byte; false on any failure.
-bool read_whole_file(const std::string& path, std::vector<std::uint8_t>* out) {
-  if (path.empty() || path.find('\0') != std::string::npos) return false;
-  FdHolder fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) return false;
-  out->clear();
-  struct stat st;
-  if (fstat(fd.get(), &st) == 0 && st.st_size > 0) {
-    out->reserve(static_cast<std::size_t>(st.st_size));
-  }
-  std::uint8_t buffer[64 * 1024];
-  for (;;) {
-    const ssize_t n = read(fd.get(), buffer, sizeof buffer);
-    if (n == 0) return true;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    out->insert(out->end(), buffer, buffer + n);
-  }
-}
 
 bool directory_of(const std::string& group, ExifDirectory* directory) {
   if (group == "Image") {
@@ -107,13 +112,13 @@ bool directory_of(const std::string& group, ExifDirectory* directory) {
 Result<std::vector<std::string>> get_exit(std::string file_path) {
   using Lines = Result<std::vector<std::string>>;
   set_up_exiv2_once();
-  std::vector<std::uint8_t> bytes;
-  if (!read_whole_file(file_path, &bytes))
-    return Lines::failure(kExifReadError);
-  if (!is_accepted_exif_file(bytes)) return Lines::failure(kExifReadError);
+  const FileMapping file(file_path);
+  if (!file.ok()) return Lines::failure(kExifReadError);
+  const std::size_t length = exif_reader_length(file.bytes());
+  if (length == 0) return Lines::failure(kExifReadError);
   try {
-    auto image = Exiv2::ImageFactory::open(bytes.data(),
-                                           static_cast<long>(bytes.size()));
+    auto image = Exiv2::ImageFactory::open(file.bytes().data(),
+                                           static_cast<long>(length));
     if (image.get() == nullptr) return Lines::failure(kExifReadError);
     image->readMetadata();
     Exiv2::ExifData& exif = image->exifData();

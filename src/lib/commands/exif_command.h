@@ -13,8 +13,10 @@ namespace tc {
 // The error text of every failure of get_exit (exact; part of the interface).
 inline constexpr char kExifReadError[] = "读取 Exif 信息出错";
 
-// Reads the whole file `file_path` (TIFF structure, or a JPEG with an Exif
-// APP1 segment) and lists the entries of its first image directory, Exif
+// Reads the regular file `file_path` (TIFF structure, or a JPEG with an Exif
+// APP1 segment) through a read-only mapping, so its size never decides what
+// is allocated; anything but a regular file (a FIFO, a device) is refused at
+// once without waiting. Lists the entries of its first image directory, Exif
 // directory and GPS directory in Exiv2's order, each as tag name + ": " +
 // Exiv2's readable value. Exiv2's warnings go to standard error, one a line.
 // Every failure is kExifReadError.

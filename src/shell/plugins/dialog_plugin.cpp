@@ -1,9 +1,13 @@
 // The dialog plugin: file and folder choosers and message boxes, modal to the
 // window `main`. Each answers when the user closes it; closing without a
 // choice answers null (or false for ask and confirm).
+#include "shell/chooser_rules.h"
 #include "shell/gobject_holders.h"
 #include "shell/runtime_private.h"
 
+#include <glib/gstdio.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -44,6 +48,73 @@ std::string starting_folder(const std::string& default_path) {
     }
   }
   return g_get_home_dir();
+}
+
+// The application data folder (path service, directory 14) is where the
+// chooser first opens. It is made, with its parents, when a chooser is about
+// to show it: a run that never opens one leaves nothing behind, and a folder
+// removed meanwhile is there again instead of the chooser falling back to a
+// parent full of other programs' folders.
+void make_app_data_folder_for(const Runtime& runtime, const std::string& default_path) {
+  if (default_path.empty() || !runtime.setup.path_command) return;
+  auto folder = runtime.setup.path_command("resolve_directory", {{"directory", 14}});
+  if (!folder || !folder.value().is_string()) return;
+  const auto& path = folder.value().get_ref<const std::string&>();
+  if (!same_folder(default_path, path)) return;
+  // On failure the chooser opens on the nearest existing parent.
+  g_mkdir_with_parents(path.c_str(), 0700);
+}
+
+// GTK's location entry (ctrl+L) completes inline: it appends the rest of the
+// one matching name as selected text, which Enter and Select then accept.
+// Right after a "/" that name is the folder's only subfolder, so typing
+// ".../photos/" chose ".../photos/.del". The entry and its completion are
+// GTK's own; these two hooks keep completion to finishing a name the user is
+// typing, and keep hidden names out until their "." is typed.
+std::string typed_text(GtkEditable* editable) {
+  int start = 0, end = 0;
+  gtk_editable_get_selection_bounds(editable, &start, &end);
+  return take_string(gtk_editable_get_chars(editable, 0, std::min(start, end)));
+}
+
+gboolean offers_candidate(GtkEntryCompletion* completion, const gchar*, GtkTreeIter* iter,
+                          gpointer) noexcept {
+  try {
+    GtkWidget* entry = gtk_entry_completion_get_entry(completion);
+    GtkTreeModel* model = gtk_entry_completion_get_model(completion);
+    int column = gtk_entry_completion_get_text_column(completion);
+    if (!GTK_IS_EDITABLE(entry) || !model || column < 0) return TRUE;
+    gchar* text = nullptr;
+    gtk_tree_model_get(model, iter, column, &text, -1);
+    if (!text) return TRUE;  // a row not loaded yet
+    std::string candidate = take_string(text);
+    return completion_offers(typed_text(GTK_EDITABLE(entry)), candidate);
+  } catch (...) {
+    return TRUE;
+  }
+}
+
+gboolean on_insert_prefix(GtkEntryCompletion* completion, gchar*, gpointer) noexcept {
+  try {
+    GtkWidget* entry = gtk_entry_completion_get_entry(completion);
+    if (!GTK_IS_EDITABLE(entry)) return TRUE;
+    return completes_inline(typed_text(GTK_EDITABLE(entry))) ? FALSE : TRUE;  // TRUE: nothing inserted
+  } catch (...) {
+    return TRUE;
+  }
+}
+
+// The location entry is made when the user first opens it, and made again
+// after the path bar took its place; each one gets the hooks when it first
+// takes the focus, before the user types into it.
+void on_chooser_focus(GtkWindow*, GtkWidget* widget, gpointer) noexcept {
+  static const char kGuarded[] = "tc-completion-guarded";
+  if (!widget || !GTK_IS_ENTRY(widget)) return;
+  GtkEntryCompletion* completion = gtk_entry_get_completion(GTK_ENTRY(widget));
+  if (!completion || g_object_get_data(G_OBJECT(completion), kGuarded)) return;
+  g_object_set_data(G_OBJECT(completion), kGuarded, GINT_TO_POINTER(1));
+  gtk_entry_completion_set_match_func(completion, offers_candidate, nullptr, nullptr);
+  g_signal_connect(completion, "insert-prefix", G_CALLBACK(on_insert_prefix), nullptr);
 }
 
 struct ChooserRequest {
@@ -97,6 +168,9 @@ void open_chooser(Runtime& runtime, const nlohmann::json& args, Reply reply, boo
   gtk_file_chooser_set_local_only(chooser, TRUE);
   if (save) gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
 
+  g_signal_connect(dialog, "set-focus", G_CALLBACK(on_chooser_focus), nullptr);
+
+  make_app_data_folder_for(runtime, default_path);
   std::error_code ec;
   std::filesystem::path def(default_path);
   bool names_file = !default_path.empty() && !std::filesystem::is_directory(def, ec);
