@@ -168,19 +168,11 @@ class ApplicationShell {
   ShellBuilder builder_;
 };
 
-ApplicationContext build_context_reported() {
-  try {
-    return build_application_context();
-  } catch (const ContextBuildFailure&) {
-    throw UnrecoverableFailure();  // its report is already on standard error
-  }
-}
-
 }  // namespace
 
 void app_main() {
   ApplicationShell shell;
-  start_application(shell, &dispatch_command, &build_context_reported);
+  start_application(shell, &dispatch_command, [] { return build_application_context(); });
 }
 
 }  // namespace tc::shell

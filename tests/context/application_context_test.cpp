@@ -121,7 +121,7 @@ FailureRun build_failing(const ContextConstants& constants) {
     testing::internal::CaptureStderr();
     try {
       (void)build_application_context(constants);
-    } catch (const ContextBuildFailure& failure) {
+    } catch (const UnrecoverableFailure& failure) {
       run.what = failure.what();
     }
     run.stderr_text = testing::internal::GetCapturedStderr();
@@ -156,9 +156,16 @@ TEST(ApplicationContext, AConstantThatDoesNotParseFailsTheThreadWithAReport) {
 
 TEST(ApplicationContext, FailureReportNamesTheLocation) {
   const auto where = std::source_location::current();
-  const std::string report = failure_report("boom", where);
-  EXPECT_NE(report.find(std::string(where.file_name()) + ":" + std::to_string(where.line()) + ":" +
-                        std::to_string(where.column()) + ":\n"),
+  testing::internal::CaptureStderr();
+  std::string report;
+  try {
+    fail_context_build("boom", where);
+  } catch (const UnrecoverableFailure& failure) {
+    report = failure.what();
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), report);
+  EXPECT_NE(report.find("tests/context/application_context_test.cpp:" + std::to_string(where.line()) +
+                        ":" + std::to_string(where.column()) + ":\n"),
             std::string::npos)
       << report;
   EXPECT_TRUE(report.ends_with(": boom\n")) << report;

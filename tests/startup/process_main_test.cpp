@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "startup/failure_report.h"
+#include "base/failure_report.h"
 
 namespace tc {
 namespace {

@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "startup/failure_report.h"
+#include "base/failure_report.h"
 #include "startup/named_thread.h"
 
 namespace tc {

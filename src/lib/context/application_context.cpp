@@ -1,26 +1,11 @@
 #include "context/application_context.h"
 
-#include <pthread.h>
-
-#include <cstdio>
 #include <utility>
 
 namespace tc {
 
-std::string failure_report(const std::string& error, const std::source_location& where) {
-  char name[64] = {};
-  if (pthread_getname_np(pthread_self(), name, sizeof name) != 0 || name[0] == '\0') {
-    std::snprintf(name, sizeof name, "<unnamed>");
-  }
-  return "thread '" + std::string(name) + "' failed at " + where.file_name() + ":" +
-         std::to_string(where.line()) + ":" + std::to_string(where.column()) +
-         ":\na constant of the application context did not parse: " + error + "\n";
-}
-
-void fail_context_build(const std::string& report) {
-  std::fputs(report.c_str(), stderr);
-  std::fflush(stderr);
-  throw ContextBuildFailure(report);
+void fail_context_build(const std::string& error, std::source_location where) {
+  fail("a constant of the application context did not parse: " + error, where);
 }
 
 namespace {

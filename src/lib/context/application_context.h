@@ -10,18 +10,18 @@
 //   once: no unwinding, no exception.
 // - A constant that does not parse (the development URL, the version, a label
 //   pattern) writes a failure report to stderr naming the thread, the source
-//   location and the parse error, then throws ContextBuildFailure (whose
-//   what() is that same report) out of build_application_context. The thread
-//   that runs it is expected to catch it, report that the context failed and
-//   end the process with exit code 101.
+//   location and the parse error (base/failure_report.h), then throws
+//   UnrecoverableFailure (whose what() is that same report) out of
+//   build_application_context. The thread that runs it is expected to catch
+//   it, report that the context failed and end the process with exit code 101.
 #pragma once
 
 #include <optional>
 #include <source_location>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "base/failure_report.h"
 #include "base/result.h"
 #include "context/configuration.h"
 #include "context/context_constants.h"
@@ -42,31 +42,22 @@ struct ApplicationContext {
   std::optional<std::vector<std::string>> plugin_page_scripts;  // absent
 };
 
-// Thrown when a constant of the context does not parse; see above.
-class ContextBuildFailure : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
 // Builds the context from the constants generated from config/ at build time.
-// Throws ContextBuildFailure (after reporting it) if a constant does not parse.
+// Throws UnrecoverableFailure (after reporting it) if a constant does not parse.
 ApplicationContext build_application_context();
 
 // The same from the given constants; lets a test make a constant fail.
 ApplicationContext build_application_context(const ContextConstants& constants);
 
-// The failure report for a result that had to hold a value:
-// "thread '<name>' failed at <file>:<line>:<column>:\n<what>: <error>\n".
-std::string failure_report(const std::string& error, const std::source_location& where);
-
-// Writes `report` to stderr, then throws ContextBuildFailure(report).
-[[noreturn]] void fail_context_build(const std::string& report);
+// Reports "a constant of the application context did not parse: <error>" as
+// a failure at `where`, then throws UnrecoverableFailure.
+[[noreturn]] void fail_context_build(const std::string& error, std::source_location where);
 
 // The value of `result`; otherwise reports the failure to stderr and throws
-// ContextBuildFailure.
+// UnrecoverableFailure.
 template <typename T>
 T take_or_fail(Result<T> result, std::source_location where = std::source_location::current()) {
-  if (!result.ok()) fail_context_build(failure_report(result.error(), where));
+  if (!result.ok()) fail_context_build(result.error(), where);
   return std::move(result).value();
 }
 

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "startup/failure_report.h"
+#include "base/failure_report.h"
 #include "startup/stack_overflow.h"
 
 namespace tc {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <exception>
 
-#include "startup/failure_report.h"
+#include "base/failure_report.h"
 #include "startup/stack_overflow.h"
 
 namespace tc {

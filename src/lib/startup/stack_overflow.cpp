@@ -18,7 +18,7 @@
 #include <mutex>
 #include <new>
 
-#include "startup/failure_report.h"
+#include "base/failure_report.h"
 
 namespace tc {
 

@@ -3,7 +3,7 @@
 // building, the context thread and the exit paths run without a display.
 #pragma once
 
-#include "startup/failure_report.h"
+#include "base/failure_report.h"
 #include "startup/named_thread.h"
 
 #include <cstddef>

@@ -11,8 +11,14 @@
 namespace tc {
 
 // Thrown after the failure has been reported; catch it to end the thread.
-struct UnrecoverableFailure : std::exception {
-  const char* what() const noexcept override { return "unrecoverable failure (already reported)"; }
+// what() is the report as it was written.
+class UnrecoverableFailure : public std::exception {
+ public:
+  explicit UnrecoverableFailure(std::string report) : report_(std::move(report)) {}
+  const char* what() const noexcept override { return report_.c_str(); }
+
+ private:
+  std::string report_;
 };
 
 // The calling thread's name as failure reports show it ("main" for the main
@@ -22,7 +28,11 @@ std::string current_thread_name();
 // name is kept whole. REQUIRES: name has no NUL.
 void set_current_thread_name(std::string_view name, bool also_system_name = true);
 
-// Writes "thread '<name>' failed at <file>:<line>:<column>:\n<message>\n".
+// "thread '<name>' failed at <file>:<line>:<column>:\n<message>\n", the file
+// named from the project root ("src/...", "tests/...").
+std::string failure_report_text(std::string_view message, std::source_location where);
+
+// Writes failure_report_text(message, where) to standard error.
 void report_failure(std::string_view message,
                     std::source_location where = std::source_location::current());
 

@@ -1,9 +1,10 @@
-#include "startup/failure_report.h"
+#include "base/failure_report.h"
 
 #include <pthread.h>
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace tc {
 
@@ -35,18 +36,29 @@ void set_current_thread_name(std::string_view name, bool also_system_name) {
   }
 }
 
-void report_failure(std::string_view message, std::source_location where) {
-  std::string text = "thread '" + current_thread_name() + "' failed at " +
-                     std::string(project_relative(where.file_name())) + ":" +
-                     std::to_string(where.line()) + ":" + std::to_string(where.column()) + ":\n" +
-                     std::string(message) + "\n";
+std::string failure_report_text(std::string_view message, std::source_location where) {
+  return "thread '" + current_thread_name() + "' failed at " +
+         std::string(project_relative(where.file_name())) + ":" + std::to_string(where.line()) +
+         ":" + std::to_string(where.column()) + ":\n" + std::string(message) + "\n";
+}
+
+namespace {
+
+void write_to_stderr(const std::string& text) {
   std::fwrite(text.data(), 1, text.size(), stderr);
   std::fflush(stderr);
 }
 
+}  // namespace
+
+void report_failure(std::string_view message, std::source_location where) {
+  write_to_stderr(failure_report_text(message, where));
+}
+
 void fail(std::string_view message, std::source_location where) {
-  report_failure(message, where);
-  throw UnrecoverableFailure();
+  std::string report = failure_report_text(message, where);
+  write_to_stderr(report);
+  throw UnrecoverableFailure(std::move(report));
 }
 
 }  // namespace tc
