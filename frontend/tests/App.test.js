@@ -50,6 +50,12 @@ const names = () => rows().map((r) => r.name)
 const currentRow = () => rows().findIndex((r) => r.current)
 const fileNameBar = () => wrapper.find('.filename .text').text()
 const buttonTexts = () => wrapper.findAll('.operate .el-button').map((b) => b.text())
+// The preview takes a new address in the frame after the list's update.
+async function afterFrame() {
+  await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve)))
+  await flushPromises()
+}
+const previewSrc = () => wrapper.find('.preview img').attributes('src')
 const moves = (shell) => shell.calls.filter(([c]) => c === 'movefile_to').map(([, a]) => a.filePath)
 
 describe('start', () => {
@@ -216,7 +222,8 @@ describe('list and preview', () => {
     const joins = () => shell.calls.filter(([c]) => c === 'plugin:path|join').map(([, a]) => a.paths)
     // The folder changes first (no shot yet), then the listing brings shot "a".
     expect(joins()).toEqual([['/img', '.jpg'], ['/img', 'a.jpg']])
-    expect(wrapper.find('.preview img').attributes('src')).toBe('asset://localhost/%2Fimg%2Fa.jpg')
+    await afterFrame()
+    expect(previewSrc()).toBe('asset://localhost/%2Fimg%2Fa.jpg')
     expect(console.log).toHaveBeenCalledWith('/img')
     expect(console.log).toHaveBeenCalledWith('a')
     expect(console.log).toHaveBeenCalledWith('jpg')
@@ -239,8 +246,8 @@ describe('list and preview', () => {
     newer.settle()
     await flushPromises()
     older.settle()
-    await flushPromises()
-    expect(wrapper.find('.preview img').attributes('src')).toBe('asset://localhost/%2Fimg%2Fc.jpg')
+    await afterFrame()
+    expect(previewSrc()).toBe('asset://localhost/%2Fimg%2Fc.jpg')
   })
 })
 
@@ -276,6 +283,7 @@ describe('keys', () => {
   it('"j" joins, moves and reloads the image list; the same position shows the next image shot', async () => {
     const shell = await ready()
     await pressAndSettle('ArrowDown')
+    await afterFrame()
     shell.clear()
     const event = await pressAndSettle('j')
     expect(event.defaultPrevented).toBe(false)
@@ -286,6 +294,11 @@ describe('keys', () => {
     ])
     // b lost its image file and stands now among the RAW-only shots.
     expect(rows().map((r) => `${r.name}${r.current ? '*' : ''}`)).toEqual(['a', 'c*', 'b', 'd'])
+    // The list is drawn first, with the old picture; then the new one is asked for.
+    expect(fileNameBar()).toBe('c')
+    expect(previewSrc()).toBe('asset://localhost/%2Fimg%2Fb.jpg')
+    await afterFrame()
+    expect(previewSrc()).toBe('asset://localhost/%2Fimg%2Fc.jpg')
   })
 
   it('"r" moves the RAW file and reloads only the RAW list', async () => {
@@ -332,7 +345,8 @@ describe('keys', () => {
     expect(console.error).toHaveBeenCalledWith('源文件不存在')
     // The row and its preview go; the next key acts on the shot now there.
     expect(rows().map((r) => `${r.name}${r.current ? '*' : ''}`)).toEqual(['b*', 'c', 'd'])
-    expect(wrapper.find('.preview img').attributes('src')).toBe('asset://localhost/%2Fimg%2Fb.jpg')
+    await afterFrame()
+    expect(previewSrc()).toBe('asset://localhost/%2Fimg%2Fb.jpg')
     await pressAndSettle('j')
     expect(moves(shell).at(-1)).toBe('/img/b.jpg')
     expect(names()).toEqual(['c', 'b', 'd'])
