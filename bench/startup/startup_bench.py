@@ -6,20 +6,29 @@
    and its WebKit processes, for the application and for a bare WebKitGTK
    window serving the same page under the same app:// scheme, alternated in
    one run; printed as medians and ratios (goal: at most 1.2).
-2. "j" at N shots: time from the key to the updated list (the name bar
-   redrawn after the reload), at 5,000 shots and at 50 as the baseline.
+2. "j" and ArrowDown at 50, 5,000, 10,000 and 50,000 shots, with small and
+   with camera-size (24 MP) pictures made by /usr/bin/convert now: time from
+   the key to the updated list (the name bar redrawn) and to the next preview
+   drawn, and the time from the chooser's Return to the list drawn. A build
+   with the test-page hook (TC_BUILD_TESTS=ON) serves a copy of the page that
+   loads probe.js, which splits each key press into its phases. Prints the
+   ratios against their goals with the load average.
+   TC_BENCH_SKIP_STARTUP=1 leaves out part 1.
 
 usage: startup_bench.py APP BARE_WINDOW X_PROBE DIST_DIR [RUNS]
 """
 
+import json
 import os
+import shutil
 import signal
 import statistics
 import subprocess
 import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../tests/e2e"))
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "../../tests/e2e"))
 from e2e_lib import Session, TestFailure, wait_for  # noqa: E402
 
 PRIMARY = (64, 158, 255)
@@ -117,47 +126,196 @@ def startup(app, bare, xprobe, dist, runs):
         s.stop()
 
 
-def j_latency(app, xprobe, shots, presses):
-    s = Session(f"bench-j-{shots}", app, "/tmp")
+NAME_BAR, PREVIEW = (290, 110, 480, 40), (290, 170, 480, 300)
+PICTURE_KINDS = {"small": "320x213", "24 MP": "6000x4000"}
+COLOURS = [("200,20,20", "20,20,150"), ("0,110,110", "240,120,180"), ("110,60,0", "90,140,0"),
+           ("40,40,40", "250,250,200"), ("150,0,150", "0,200,90"), ("20,90,200", "220,180,20")]
+
+
+def make_pictures(root, kind):
+    """Noisy gradients of camera size or small, made now (never committed)."""
+    paths = []
+    for i, (a, b) in enumerate(COLOURS):
+        path = os.path.join(root, f"picture-{kind.replace(' ', '')}-{i}.jpg")
+        subprocess.run(["convert", "-size", PICTURE_KINDS[kind], f"gradient:rgb({a})-rgb({b})", "-attenuate", "0.4",
+                        "+noise", "Gaussian", "-quality", "90", path], check=True)
+        paths.append(path)
+    return paths
+
+
+def make_folder(root, shots, pictures):
+    """shots camera-style names, hard links to the pictures (no disk cost),
+    neighbours in listing order never sharing a picture."""
+    folder = os.path.join(root, "jpg")
+    os.makedirs(folder)
+    names = [f"DSC_{i:05d}.JPG" for i in range(shots)]
+    for n in names:
+        os.link(pictures[0], os.path.join(folder, n))
+    for pos, n in enumerate(os.listdir(folder)):  # the order open_folder reads
+        path = os.path.join(folder, n)
+        os.unlink(path)
+        os.link(pictures[pos % len(pictures)], path)
+    return folder
+
+
+def probe_page(dist, root):
+    """A copy of the page that loads probe.js first, for the test-page hook."""
+    page = os.path.join(root, "page")
+    shutil.copytree(dist, page)
+    shutil.copy(os.path.join(HERE, "probe.js"), page)
+    index = os.path.join(page, "index.html")
+    html = open(index, encoding="utf-8").read()
+    at = html.index("<script type=\"module\"")
+    with open(index, "w", encoding="utf-8") as f:
+        f.write(html[:at] + '<script type="module" src="/probe.js"></script>\n    ' + html[at:])
+    return page
+
+
+def read_probe(s, xprobe):
+    """Presses F12 and reads the probe's results from the dialog's title."""
+    before = s.windows()
+    s.key("F12")
+    try:
+        dialog = wait_for("the probe's dialog", lambda: next(iter(s.windows() - before), None), timeout=10)
+    except TestFailure:
+        return None  # no test-page hook in this build: no probe
+    title = s.xdo("getwindowname", dialog).strip()
+    s.key("Escape", window=dialog)
+    wait_for("the probe's dialog to close", lambda: dialog not in s.windows(), timeout=10)
+    return json.loads(title[len("TCPROBE "):]) if title.startswith("TCPROBE ") else None
+
+
+def session_case(app, xprobe, dist, shots, kind, presses, arrows=0):
+    """One window with `shots` shots: opening time, then "j" and ArrowDown
+    timings from outside (key to pixels) and, with the probe, their phases."""
+    s = Session(f"bench-{shots}-{kind.replace(' ', '')}", app, "/tmp")
+    out = {"j": [], "down": [], "open": None, "phases": None}
     try:
         s.start_display()
-        folder = os.path.join(s.tmp, "jpg")
-        os.makedirs(folder)
-        sample = os.path.join(s.tmp, "sample.jpg")
-        subprocess.run(["convert", "-size", "16x16", "xc:rgb(200,20,20)", sample], check=True)
-        data = open(sample, "rb").read()
-        for i in range(shots):
-            with open(os.path.join(folder, f"s{i:05d}.jpg"), "wb") as f:
-                f.write(data)
-        s.start_app()
+        folder = make_folder(s.tmp, shots, make_pictures(s.tmp, kind))
+        s.start_app({"TC_E2E_PAGE_DIR": probe_page(dist, s.tmp)})
         wait_for("the page", lambda: s.screenshot().count((680, 8, 115, 30), PRIMARY, step=2) > 400, timeout=60)
-        s.pick_folder((740, 25), folder)
-        wait_for("the list", lambda: s.screenshot().count((15, 85, 245, 60), (220, 244, 220), tolerance=6, step=2) > 50,
-                 timeout=120)
-        time.sleep(1.0)
         env = s.env()
-        times = []
-        for _ in range(presses):
-            s.focus()
-            sent, changed = map(float, probe(xprobe, env, "key-change", s.window, 290, 110, 480, 40, "j", 60))
-            times.append(changed - sent)
-            time.sleep(0.5)
-        left = len([n for n in os.listdir(folder) if n.endswith(".jpg")])  # not .del
+        # Opening: from Return in the chooser to the list drawn.
+        returned = []
+        xdo = s.xdo
+
+        def timed_xdo(*args, **kw):
+            if args[:2] == ("key", "Return"):
+                returned.append(time.monotonic())
+            return xdo(*args, **kw)
+        s.xdo = timed_xdo
+        s.pick_folder((740, 25), folder)
+        s.xdo = xdo
+        # Watched once the dialog has gone (its pixels would cover the window);
+        # a list drawn sooner is seen up to one poll of the dialog late.
+        # The name bar's bold black name is drawn in the list's frame.
+        drawn = float(probe(xprobe, env, "colour", s.window, *NAME_BAR, 0, 0, 0, 200, 600)[0])
+        out["open"] = drawn - returned[-1]
+        time.sleep(1.0)
+        rest = 1.5 if kind == "24 MP" else 0.6
+        for keysym, key, n in (("j", "j", presses), ("Down", "down", arrows)):
+            for _ in range(n):
+                s.focus()
+                r = probe(xprobe, env, "key-change2", s.window, *NAME_BAR, *PREVIEW, keysym, 60)
+                sent, listed = float(r[0]), float(r[1])
+                shown = float(r[2]) if r[2] != "none" else None
+                out[key].append((sent, listed, shown))
+                time.sleep(rest)
+        left = len([n for n in os.listdir(folder) if n.endswith(".JPG")])  # not .del
         if left != shots - presses:
             raise TestFailure(f"{shots - left} files moved for {presses} presses")
-        return statistics.median(times)
+        runs = read_probe(s, xprobe)
+        if runs:
+            out["phases"] = phases(runs, out)
+        return out
     finally:
         s.stop()
+
+
+def phases(runs, out):
+    """Per key press, on one clock: calls (key in the page to the listing's
+    reply), Vue (reply to the DOM patched), layout, frame to pixels (layout
+    done to the name bar redrawn), preview fetch and decode-to-pixels."""
+    offset = (time.time() - time.monotonic()) * 1000  # page clock minus x_probe's
+    pressed = [("j", t) for t in out["j"]] + [("ArrowDown", t) for t in out["down"]]
+    result = {"j": [], "ArrowDown": []}
+    for r, (key, (sent, listed, shown)) in zip(runs, pressed):
+        if r["key"] != key or "patched" not in r:
+            continue
+        listing = [c for c in r["calls"] if c[0] == "open_folder"]
+        reply = listing[0][2] if listing else r["t"]
+        forced = r["layoutEnd"] - r["layoutStart"] if "layoutStart" in r else 0
+        p = {"key delivery": r["t"] - (sent * 1000 + offset), "calls": reply - r["t"],
+             "Vue": r["patched"] - reply - forced, "layout": forced + r["laidOut"] - r["patched"],
+             "frame to pixels": listed * 1000 + offset - r["laidOut"]}
+        if r.get("picture") and shown:
+            p["preview fetch"] = r["picture"][1] - r["picture"][0]
+            p["preview decode to pixels"] = shown * 1000 + offset - r["picture"][1]
+        result[key].append(p)
+    return result
+
+
+def med(xs):
+    xs = [x for x in xs if x is not None]
+    return statistics.median(xs) if xs else float("nan")
+
+
+def j_and_open(app, xprobe, dist, presses):
+    load_before = os.getloadavg()
+    cases = {
+        "50": session_case(app, xprobe, dist, 50, "small", presses),
+        "5000": session_case(app, xprobe, dist, 5000, "small", presses, arrows=presses),
+        "5000 24MP": session_case(app, xprobe, dist, 5000, "24 MP", presses),
+        "10000": session_case(app, xprobe, dist, 10000, "small", presses),
+        "50000": session_case(app, xprobe, dist, 50000, "small", 3),
+    }
+    load_after = os.getloadavg()
+    ms = lambda xs: med([(b - a) * 1000 for a, b, _ in xs])
+    j = {k: ms(v["j"]) for k, v in cases.items()}
+    down = ms(cases["5000"]["down"])
+    print(f"load average (1/5/15 min) before {load_before[0]:.1f}/{load_before[1]:.1f}/{load_before[2]:.1f}, "
+          f"after {load_after[0]:.1f}/{load_after[1]:.1f}/{load_after[2]:.1f}, on {os.cpu_count()} CPUs")
+    print(f'"j" to the list updated, median of {presses}: 50 shots {j["50"]:.0f} ms, 5,000 {j["5000"]:.0f} ms, '
+          f'5,000 with 24 MP pictures {j["5000 24MP"]:.0f} ms, 10,000 {j["10000"]:.0f} ms, 50,000 {j["50000"]:.0f} ms')
+    print(f"ArrowDown to the list updated at 5,000 shots: {down:.0f} ms")
+    pic = lambda k: med([(c - a) * 1000 if c else None for a, _, c in cases[k]["j"]])
+    print(f'"j" to the next preview drawn: 5,000 small {pic("5000"):.0f} ms, 5,000 24 MP {pic("5000 24MP"):.0f} ms')
+    print(f"opening (Return in the chooser to the list drawn): 5,000 shots {cases['5000']['open']:.2f} s, "
+          f"50,000 shots {cases['50000']['open']:.2f} s")
+    layout = {}
+    for k, v in cases.items():
+        if not v["phases"]:
+            continue
+        for key, rows in v["phases"].items():
+            if not rows:
+                continue
+            names = list(dict.fromkeys(n for r in rows for n in r))
+            print(f"  phases of {key} at {k} shots (median ms): " +
+                  ", ".join(f"{n} {med([r.get(n) for r in rows]):.1f}" for n in names))
+            if key == "j":
+                layout[k] = max(med([r["layout"] for r in rows]), 0.5)  # the page's clock counts whole ms
+    if not layout:
+        print("  (no phases: this build has no test-page hook; configure with TC_BUILD_TESTS=ON)")
+    ratios = [
+        ('"j" at 5,000 / "j" at 50', j["5000"] / j["50"], 1.5),
+        ('"j" with 24 MP / with small pictures (5,000)', j["5000 24MP"] / j["5000"], 1.3),
+        ('ArrowDown at 5,000 / "j" at 50', down / j["50"], 1.1),
+        ("opening 50,000 / opening 5,000", cases["50000"]["open"] / cases["5000"]["open"], 11),
+    ]
+    if "10000" in layout and "5000" in layout:
+        ratios.append(("layout after a row change at 10,000 / at 5,000", layout["10000"] / layout["5000"], 2.2))
+    for name, value, goal in ratios:
+        print(f"ratio {name}: {value:.2f} (goal <= {goal}) {'met' if value <= goal else 'NOT met'}")
+    print(f'"j" at 5,000 shots: {j["5000"]:.0f} ms (goal under 100 ms)')
 
 
 def main():
     app, bare, xprobe, dist = sys.argv[1:5]
     runs = int(sys.argv[5]) if len(sys.argv) > 5 else 7
-    startup(app, bare, xprobe, dist, runs)
-    small = j_latency(app, xprobe, 50, 7)
-    large = j_latency(app, xprobe, 5000, 7)
-    print(f'"j" to updated list, median of 7: {large*1000:.0f} ms at 5,000 shots, '
-          f"{small*1000:.0f} ms at 50 shots, ratio {large/small:.1f}")
+    if os.environ.get("TC_BENCH_SKIP_STARTUP") != "1":
+        startup(app, bare, xprobe, dist, runs)
+    j_and_open(app, xprobe, dist, 7)
 
 
 if __name__ == "__main__":

@@ -7,6 +7,9 @@
  *   x_probe key-change WID X Y W H KEYSYM TIMEOUT_S
  *       snapshots the rectangle, sends KEYSYM (XTest), waits until it changes
  * Each prints the CLOCK_MONOTONIC time (seconds) at which it saw the event;
+ *   x_probe key-change2 WID X Y W H X2 Y2 W2 H2 KEYSYM TIMEOUT_S
+ *       the same for two rectangles; prints the time the key was sent, then
+ *       the time each rectangle changed ("none" if it did not in time)
  * key-change prints the time the key was sent, then the time of the change.
  * Exit 0 on success, 1 on timeout, 2 on usage or X errors. */
 #include <X11/Xlib.h>
@@ -117,6 +120,36 @@ int main(int argc, char** argv) {
       usleep(1000);
     }
     return 1;
+  }
+  if (strcmp(mode, "key-change2") == 0 && argc == 13) {
+    int r2[4] = {atoi(argv[7]), atoi(argv[8]), atoi(argv[9]), atoi(argv[10])};
+    XImage* before = grab(d, w, x, y, width, height);
+    XImage* before2 = grab(d, w, r2[0], r2[1], r2[2], r2[3]);
+    if (!before || !before2) return 2;
+    KeyCode code = XKeysymToKeycode(d, XStringToKeysym(argv[11]));
+    XTestFakeKeyEvent(d, code, True, 0);
+    XTestFakeKeyEvent(d, code, False, 0);
+    XFlush(d);
+    printf("%.6f\n", now());
+    size_t bytes = (size_t)before->bytes_per_line * (size_t)height;
+    size_t bytes2 = (size_t)before2->bytes_per_line * (size_t)r2[3];
+    double seen[2] = {0, 0};
+    while (now() < deadline && !(seen[0] && seen[1])) {
+      for (int k = 0; k < 2; ++k) {
+        if (seen[k]) continue;
+        XImage* img = k == 0 ? grab(d, w, x, y, width, height) : grab(d, w, r2[0], r2[1], r2[2], r2[3]);
+        if (!img) continue;
+        XImage* ref = k == 0 ? before : before2;
+        if (memcmp(img->data, ref->data, k == 0 ? bytes : bytes2) != 0) seen[k] = now();
+        XDestroyImage(img);
+      }
+      usleep(1000);
+    }
+    for (int k = 0; k < 2; ++k) {
+      if (seen[k]) printf("%.6f\n", seen[k]);
+      else printf("none\n");
+    }
+    return seen[0] ? 0 : 1;
   }
   return 2;
 }

@@ -50,6 +50,12 @@ const names = () => rows().map((r) => r.name)
 const currentRow = () => rows().findIndex((r) => r.current)
 const fileNameBar = () => wrapper.find('.filename .text').text()
 const buttonTexts = () => wrapper.findAll('.operate .el-button').map((b) => b.text())
+// The preview takes a new address in the frame after the list's update.
+async function afterFrame() {
+  await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve)))
+  await flushPromises()
+}
+const previewSrc = () => wrapper.find('.preview img').attributes('src')
 const moves = (shell) => shell.calls.filter(([c]) => c === 'movefile_to').map(([, a]) => a.filePath)
 
 describe('start', () => {
@@ -216,7 +222,8 @@ describe('list and preview', () => {
     const joins = () => shell.calls.filter(([c]) => c === 'plugin:path|join').map(([, a]) => a.paths)
     // The folder changes first (no shot yet), then the listing brings shot "a".
     expect(joins()).toEqual([['/img', '.jpg'], ['/img', 'a.jpg']])
-    expect(wrapper.find('.preview img').attributes('src')).toBe('asset://localhost/%2Fimg%2Fa.jpg')
+    await afterFrame()
+    expect(previewSrc()).toBe('asset://localhost/%2Fimg%2Fa.jpg')
     expect(console.log).toHaveBeenCalledWith('/img')
     expect(console.log).toHaveBeenCalledWith('a')
     expect(console.log).toHaveBeenCalledWith('jpg')
@@ -239,8 +246,8 @@ describe('list and preview', () => {
     newer.settle()
     await flushPromises()
     older.settle()
-    await flushPromises()
-    expect(wrapper.find('.preview img').attributes('src')).toBe('asset://localhost/%2Fimg%2Fc.jpg')
+    await afterFrame()
+    expect(previewSrc()).toBe('asset://localhost/%2Fimg%2Fc.jpg')
   })
 })
 
@@ -276,6 +283,7 @@ describe('keys', () => {
   it('"j" joins, moves and reloads the image list; the same position shows the next image shot', async () => {
     const shell = await ready()
     await pressAndSettle('ArrowDown')
+    await afterFrame()
     shell.clear()
     const event = await pressAndSettle('j')
     expect(event.defaultPrevented).toBe(false)
@@ -286,6 +294,11 @@ describe('keys', () => {
     ])
     // b lost its image file and stands now among the RAW-only shots.
     expect(rows().map((r) => `${r.name}${r.current ? '*' : ''}`)).toEqual(['a', 'c*', 'b', 'd'])
+    // The list is drawn first, with the old picture; then the new one is asked for.
+    expect(fileNameBar()).toBe('c')
+    expect(previewSrc()).toBe('asset://localhost/%2Fimg%2Fb.jpg')
+    await afterFrame()
+    expect(previewSrc()).toBe('asset://localhost/%2Fimg%2Fc.jpg')
   })
 
   it('"r" moves the RAW file and reloads only the RAW list', async () => {
@@ -318,13 +331,45 @@ describe('keys', () => {
     expect(names()).toEqual(['a', 'c', 'd'])
   })
 
-  it('"a" on an image-only shot stops at the RAW move without reloading', async () => {
+  it('"a" on an image-only shot reloads the image list after its move although the RAW move fails', async () => {
     const shell = await ready()
     await pressAndSettle('a')
-    expect(shell.commands()).toEqual(['plugin:path|join', 'plugin:path|join', 'movefile_to', 'movefile_to'])
-    expect(shell.files['/img']).toEqual(['b.jpg', 'c.jpg'])
-    expect(names()).toEqual(['a', 'b', 'c', 'd'])
+    expect(shell.calls.slice(0, 5)).toEqual([
+      ['plugin:path|join', { paths: ['/img', 'a.jpg'] }],
+      ['plugin:path|join', { paths: ['/raw', 'a.arw'] }],
+      ['movefile_to', { filePath: '/img/a.jpg' }],
+      ['movefile_to', { filePath: '/raw/a.arw' }],
+      ['open_folder', { path: '/img', ext: 'jpg' }],
+    ])
+    expect(shell.commands().filter((c) => c === 'open_folder')).toHaveLength(1)
     expect(console.error).toHaveBeenCalledWith('源文件不存在')
+    // The row and its preview go; the next key acts on the shot now there.
+    expect(rows().map((r) => `${r.name}${r.current ? '*' : ''}`)).toEqual(['b*', 'c', 'd'])
+    await afterFrame()
+    expect(previewSrc()).toBe('asset://localhost/%2Fimg%2Fb.jpg')
+    await pressAndSettle('j')
+    expect(moves(shell).at(-1)).toBe('/img/b.jpg')
+    expect(names()).toEqual(['c', 'b', 'd'])
+  })
+
+  it('"a" reloads the RAW list after its move although the image reload fails', async () => {
+    const shell = await ready()
+    await pressAndSettle('ArrowDown')
+    shell.clear()
+    shell.failWhen('open_folder', ({ path }) => path === '/img')
+    await pressAndSettle('a')
+    expect(shell.calls.filter(([c]) => c === 'open_folder')).toEqual([
+      ['open_folder', { path: '/img', ext: 'jpg' }],
+      ['open_folder', { path: '/raw', ext: 'arw' }],
+    ])
+    expect(console.error).toHaveBeenCalledWith('open_folder failed')
+    // The image list stays as it was; the RAW list has lost b.
+    expect(rows()).toEqual([
+      { name: 'a', tags: ['primary:jpg'], current: false },
+      { name: 'b', tags: ['primary:jpg'], current: true },
+      { name: 'c', tags: ['primary:jpg'], current: false },
+      { name: 'd', tags: ['success:arw'], current: false },
+    ])
   })
 
   it('"a" after a failed image move moves no RAW file and reloads nothing', async () => {
@@ -394,6 +439,27 @@ describe('keys', () => {
     await flushPromises()
     expect(shell.commands().filter((c) => c === 'open_folder')).toHaveLength(1)
     expect(names()).toEqual(['b', 'c', 'd'])
+  })
+
+  // A folder not chosen has nothing to move: joining "" would hand movefile_to
+  // a relative path, taken from the process's working folder.
+  it.each([
+    ['"j" with only the RAW folder', 'raw', 'j', [], []],
+    ['"a" with only the RAW folder', 'raw', 'a', ['/raw/b.arw'], []],
+    ['"r" with only the image folder', 'jpg', 'r', [], []],
+    ['"a" with only the image folder', 'jpg', 'a', ['/img/a.jpg'], ['/img/a.jpg']],
+    ['"j" with only the image folder', 'jpg', 'j', ['/img/a.jpg'], ['/img/a.jpg']],
+  ])('%s', async (_, chosen, key, wantJoined, wantMoved) => {
+    const shell = mountApp({ folders: { ...folders, '': ['a.jpg', 'b.arw', 'a.arw', 'b.jpg'] }, dialog: [`/${chosen === 'jpg' ? 'img' : 'raw'}`] })
+    await pick(chosen)
+    shell.clear()
+    await pressAndSettle(key)
+    const joins = shell.calls.filter(([c]) => c === 'plugin:path|join').map(([, a]) => a.paths)
+    expect(joins.slice(0, wantJoined.length).map((p) => p.join('/'))).toEqual(wantJoined)
+    expect(joins.filter(([folder]) => folder === '')).toEqual([])
+    expect(moves(shell)).toEqual(wantMoved)
+    expect(shell.files['']).toHaveLength(4)
+    if (wantMoved.length === 0) expect(shell.commands()).not.toContain('open_folder')
   })
 
   it('the listener goes with the component', async () => {

@@ -7,6 +7,8 @@
 #include <gio/gunixinputstream.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <exception>
 
 namespace tc::shell {
@@ -65,6 +67,30 @@ void on_app_request(WebKitURISchemeRequest* request, gpointer data) noexcept {
   }
 }
 
+// Larger answers (a video, a whole disk image) are streamed instead of held
+// in memory at once.
+constexpr guint64 kReadWholeLimit = guint64(64) << 20;
+
+// `length` bytes of `fd` from `offset`, or null with errno set on a read
+// error or when the file ends early (it shrank since it was planned).
+BytesPtr read_range(int fd, guint64 offset, guint64 length) {
+  auto* buffer = static_cast<char*>(g_malloc(length ? length : 1));
+  guint64 done = 0;
+  while (done < length) {
+    ssize_t got = pread(fd, buffer + done, length - done, off_t(offset + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      if (got == 0) errno = EIO;
+      int saved = errno;
+      g_free(buffer);
+      errno = saved;
+      return BytesPtr(nullptr);
+    }
+    done += guint64(got);
+  }
+  return BytesPtr(g_bytes_new_take(buffer, length));
+}
+
 void on_asset_request(WebKitURISchemeRequest* request, gpointer data) noexcept {
   auto* runtime = static_cast<Runtime*>(data);
   try {
@@ -79,6 +105,20 @@ void on_asset_request(WebKitURISchemeRequest* request, gpointer data) noexcept {
     }
     ObjectRef<GInputStream> stream;
     ErrorPtr error;
+    if (a.file.valid() && a.length <= kReadWholeLimit) {
+      // Read here, in one go: a file stream's asynchronous reads each hop to
+      // GLib's worker threads 8 KiB at a time, which holds a large picture
+      // back by hundreds of milliseconds.
+      BytesPtr bytes = read_range(a.file.get(), a.offset, a.length);
+      if (!bytes) {
+        finish_with_text(request, 500, {{"Content-Type", "text/plain"}},
+                         g_strerror(errno));
+        return;
+      }
+      stream = ObjectRef<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(bytes.get()));
+      finish_with_stream(request, a.status, a.headers, stream.get(), gint64(a.length));
+      return;
+    }
     if (a.file.valid()) {
       if (lseek(a.file.get(), off_t(a.offset), SEEK_SET) < 0) {
         finish_with_text(request, 500, {{"Content-Type", "text/plain"}}, "cannot seek in the file");

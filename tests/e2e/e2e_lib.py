@@ -431,3 +431,30 @@ def run_scenario(name, scenario):
         s.stop()
     print("PASS")
     return 0
+
+
+# --- shared by later scenarios ------------------------------------------------
+PAGE_PRIMARY = (64, 158, 255)  # the library's primary button colour
+
+
+def wait_for_page(s, timeout=60):
+    """Waits until both "选择目录" buttons are drawn at the top right of the
+    main window; returns their centres (image row, RAW row)."""
+    first = wait_for("the page (two primary buttons at the top)",
+                     lambda: (lambda i: i if i.count((680, 8, 115, 70), PAGE_PRIMARY, step=2) > 800 else None)(
+                         s.screenshot()), timeout=timeout)
+    boxes = [first.box((600, 5, 200, 40), PAGE_PRIMARY), first.box((600, 42, 200, 40), PAGE_PRIMARY)]
+    if not all(boxes):
+        raise TestFailure("the two 选择目录 buttons were not found")
+    return [(b[0] + b[2] // 2, b[1] + b[3] // 2) for b in boxes]
+
+
+def solid_picture(path, colour, size="320x240"):
+    """A JPEG of one colour, told apart from others in the preview."""
+    subprocess.run(["convert", "-size", size, f"xc:rgb{tuple(colour)}", "-quality", "95", path], check=True)
+
+
+def shown_colour(img, rect, colours, min_pixels=1000):
+    """The one colour of colours that fills rect (sampled every 8 px), or None."""
+    hits = [c for c in colours if img.count(rect, c, tolerance=20, step=8) > min_pixels]
+    return hits[0] if len(hits) == 1 else None
