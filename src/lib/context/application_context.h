@@ -35,11 +35,15 @@ namespace tc {
 struct ApplicationContext {
   Configuration configuration;
   PackageInformation package_information;
-  std::optional<Bytes> application_icon;  // absent
+  // An application icon as encoded image bytes; absent: the window uses
+  // default_window_icon.
+  std::optional<Bytes> application_icon;
   WindowIcon default_window_icon;
   PermissionChecker permission_checker;
   EmbeddedFileTable embedded_file_table;
-  std::optional<std::vector<std::string>> plugin_page_scripts;  // absent
+  // Fixed scripts of the plugins for the page; absent: the shell injects its
+  // own page scripts.
+  std::optional<std::vector<std::string>> plugin_page_scripts;
 };
 
 // Builds the context from the constants generated from config/ at build time.

@@ -64,8 +64,12 @@ struct Configuration {
   std::vector<WindowConfig> windows;
   ContentSecurityPolicy csp;
   AssetProtocolScope asset_protocol_scope;
+  // The development server's address; parsed with the context (a bad one
+  // fails it), never served: this shell always shows the embedded page.
   Url dev_url;
-  std::string frontend_dist;  // relative to the config folder
+  // The folder the embedded page was built from, relative to config/.
+  std::string frontend_dist;
+  // The icon files for packaging; the window's icon is default_window_icon.
   std::vector<std::string> bundle_icons;
   // Plugin name to its settings as JSON text; empty: every plugin runs with
   // its defaults.

@@ -51,7 +51,8 @@ struct EmbeddedFileTable {
   std::span<const HashEntry> global_script_hashes;
   PerfectHashMap<std::span<const HashEntry>> page_script_hashes;
 
-  // Hook for the shell's start; does nothing.
+  // The table's hook for the shell's start, kept in its interface; the table
+  // has nothing to set up, so the shell does not call it.
   void setup() const noexcept {}
 
   // The file's bytes, decompressed into a new buffer the caller owns; nothing

@@ -1,10 +1,9 @@
 #include "context/seeded_hash.h"
 
-#include <sys/random.h>
-
-#include <cerrno>
+#include <cstring>
 #include <random>
 
+#include "base/system_random.h"
 #include "context/siphash.h"
 
 namespace tc {
@@ -18,19 +17,13 @@ struct ThreadKeys {
 
 void draw(ThreadKeys& keys) {
   std::uint64_t words[2] = {};
-  auto* out = reinterpret_cast<unsigned char*>(words);
-  std::size_t got = 0;
-  while (got < sizeof words) {
-    const ssize_t n = getrandom(out + got, sizeof words - got, 0);
-    if (n > 0) {
-      got += static_cast<std::size_t>(n);
-    } else if (n < 0 && errno != EINTR) {
-      // No getrandom (very old kernel): fall back to the library's source.
-      std::random_device device;
-      words[0] = (std::uint64_t{device()} << 32) | device();
-      words[1] = (std::uint64_t{device()} << 32) | device();
-      break;
-    }
+  if (auto bytes = system_random_bytes(sizeof words)) {
+    std::memcpy(words, bytes.value().data(), sizeof words);
+  } else {
+    // No getrandom (very old kernel): fall back to the library's source.
+    std::random_device device;
+    words[0] = (std::uint64_t{device()} << 32) | device();
+    words[1] = (std::uint64_t{device()} << 32) | device();
   }
   keys.k0 = words[0];
   keys.k1 = words[1];
