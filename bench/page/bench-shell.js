@@ -1,10 +1,11 @@
-// Stand-in shell interface for the bench: one image folder of SHOTS files and
-// an empty one. Replies arrive as separate tasks, as bridge replies do, and the
-// moment the listing reply is handed to the page is recorded.
+// The bench's stand-in shell interface (frontend/tests/fake-shell.js): one
+// image folder of SHOTS files and an empty one. Replies arrive as separate
+// tasks, as bridge replies do, and the moment the listing reply is handed to
+// the page is recorded.
+import { installFakeShell } from '../../frontend/tests/fake-shell.js'
+
 export const SHOTS = 5000
 export const allNames = Array.from({ length: SHOTS }, (_, i) => `DSC_${String(i).padStart(5, '0')}.jpg`)
-export const folders = { '/empty': [], '/shots': [...allNames] }
-export const dialogAnswers = []
 export const marks = { listReplyAt: 0 }
 
 const channel = new MessageChannel()
@@ -16,36 +17,14 @@ export function nextTask(fn) {
   channel.port2.postMessage(0)
 }
 
-const answers = {
-  'plugin:path|resolve_directory': () => '/data',
-  'plugin:dialog|open': () => dialogAnswers.shift() ?? null,
-  'plugin:path|join': ({ paths }) => `${paths[0]}/${paths[1]}`,
-  open_folder: ({ path }) => [...folders[path]],
-  movefile_to: ({ filePath }) => {
-    const slash = filePath.lastIndexOf('/')
-    const list = folders[filePath.slice(0, slash)]
-    const at = list.indexOf(filePath.slice(slash + 1))
-    if (at < 0) throw '源文件不存在'
-    list.splice(at, 1)
-    return { success: true, message: filePath }
+const shell = installFakeShell({
+  folders: { '/empty': [], '/shots': allNames },
+  dataDir: '/data',
+  deliver: nextTask,
+  onReply: (cmd) => {
+    if (cmd === 'open_folder') marks.listReplyAt = performance.now()
   },
-}
-
-window.__shell__ = {
-  invoke(cmd, args) {
-    return new Promise((resolve, reject) => {
-      nextTask(() => {
-        let value
-        try {
-          value = answers[cmd](args)
-        } catch (error) {
-          reject(error)
-          return
-        }
-        if (cmd === 'open_folder') marks.listReplyAt = performance.now()
-        resolve(value)
-      })
-    })
-  },
-  convertFileSrc: (path, protocol = 'asset') => `${protocol}://localhost/${encodeURIComponent(path)}`,
-}
+})
+// The live folders and chooser answers, for the bench to refill and pick.
+export const folders = shell.files
+export const dialogAnswers = shell.dialog

@@ -1,7 +1,20 @@
-// A stand-in for the shell script interface: records every invocation and
-// answers from a small in-memory file system. `hold(cmd)` keeps the next calls
-// of a command pending until the test releases them, to play out overlaps.
-export function installFakeShell({ folders = {}, dialog = [] } = {}) {
+// A stand-in for the shell script interface, shared by the page tests, the
+// page bench and the screenshot tool: it records every invocation and answers
+// from a small in-memory file system. Options: `folders` (path to names),
+// `dialog` (the folder chooser's answers, in order), `dataDir` (the data
+// folder), `deliver` (runs each answer; the default answers at once, the bench
+// answers in a task of its own as the bridge does), `onReply(cmd)` (called as
+// a success is handed over) and `fileSrc` (replaces convertFileSrc).
+// `hold(cmd)` keeps the next calls of a command pending until the test
+// releases them, to play out overlaps.
+export function createFakeShell({
+  folders = {},
+  dialog = [],
+  dataDir = '/home/me/.local/share/org.tessaray.corvelle',
+  deliver = (answer) => answer(),
+  onReply = () => {},
+  fileSrc = null,
+} = {}) {
   const files = Object.fromEntries(Object.entries(folders).map(([k, v]) => [k, [...v]]))
   const dialogAnswers = [...dialog]
   const calls = []
@@ -10,7 +23,7 @@ export function installFakeShell({ folders = {}, dialog = [] } = {}) {
   const failing = new Map()
 
   const answer = {
-    'plugin:path|resolve_directory': () => '/home/me/.local/share/org.tessaray.corvelle',
+    'plugin:path|resolve_directory': () => dataDir,
     'plugin:dialog|open': () => dialogAnswers.shift() ?? null,
     'plugin:path|join': ({ paths }) => `${paths[0]}/${paths[1]}`,
     open_folder: ({ path, ext }) => {
@@ -29,26 +42,38 @@ export function installFakeShell({ folders = {}, dialog = [] } = {}) {
     },
   }
 
-  const shell = {
+  const run = (cmd, args) => {
+    const fail = failing.get(cmd)
+    if (fail && fail(args)) throw `${cmd} failed`
+    if (!answer[cmd]) throw `Command ${cmd} not found`
+    const value = answer[cmd](args)
+    onReply(cmd)
+    return value
+  }
+
+  return {
     calls,
     files,
+    dialog: dialogAnswers,
     invoke(cmd, args) {
       calls.push([cmd, structuredClone(args)])
-      const run = () => {
-        const fail = failing.get(cmd)
-        if (fail && fail(args)) throw `${cmd} failed`
-        if (!answer[cmd]) throw `Command ${cmd} not found`
-        return answer[cmd](args)
-      }
       if (!held.has(cmd)) {
-        return new Promise((resolve) => resolve(run()))
+        return new Promise((resolve, reject) =>
+          deliver(() => {
+            try {
+              resolve(run(cmd, args))
+            } catch (error) {
+              reject(error)
+            }
+          }),
+        )
       }
       return new Promise((resolve, reject) => {
-        pending.push({ cmd, args, settle: () => Promise.resolve().then(run).then(resolve, reject) })
+        pending.push({ cmd, args, settle: () => Promise.resolve().then(() => run(cmd, args)).then(resolve, reject) })
       })
     },
     convertFileSrc(path, protocol = 'asset') {
-      return `${protocol}://localhost/${encodeURIComponent(path)}`
+      return (fileSrc && fileSrc(path, protocol)) || `${protocol}://localhost/${encodeURIComponent(path)}`
     },
     // Test controls.
     hold(cmd) {
@@ -65,6 +90,11 @@ export function installFakeShell({ folders = {}, dialog = [] } = {}) {
       calls.length = 0
     },
   }
+}
+
+// Creates the stand-in and puts it where the page looks for the shell.
+export function installFakeShell(options) {
+  const shell = createFakeShell(options)
   window.__shell__ = shell
   return shell
 }

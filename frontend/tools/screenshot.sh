@@ -17,9 +17,11 @@ cleanup() {
 trap cleanup EXIT
 
 cp -r "$root/dist/." "$site/"
-cp "$here/screenshot-shell.js" "$site/fake-shell.js"
-# The stand-in must exist before the bundle runs, as the real shell's does.
-sed -i 's|<head>|<head><script src="/fake-shell.js"></script>|' "$site/index.html"
+cp "$root/frontend/tests/fake-shell.js" "$site/fake-shell.js"
+cp "$here/screenshot-shell.js" "$site/screenshot-shell.js"
+# The stand-in must exist before the bundle runs, as the real shell's does: a
+# module script ahead of the bundle's runs first.
+sed -i 's|<head>|<head><script type="module" src="/screenshot-shell.js"></script>|' "$site/index.html"
 convert -size 640x427 gradient:'#fefae0'-'#bc6c25' -fill '#283618' \
   -draw "polygon 0,427 180,200 300,330 430,150 640,427" \
   -fill '#fefae0' -draw "circle 520 90 520 50" "$site/preview.jpg"
