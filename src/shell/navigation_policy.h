@@ -8,7 +8,8 @@
 namespace tc::shell {
 
 // A navigation in any frame (decided before anything is fetched): true only
-// for the application origin and the local-file protocol origin.
+// for the application origin, the local-file protocol origin and a frame's
+// srcdoc.
 bool navigation_allowed(std::string_view uri);
 
 // The document that the main frame may show (decided when its response

@@ -20,6 +20,7 @@ TEST(NavigationPolicy, KeepsTheWindowOnTheApplicationOrigin) {
       {"ipc://localhost/movefile_to", false, false},
       {"data:text/html,<script>1</script>", false, false},
       {"blob:app://localhost/0b6c", false, false},
+      {"about:srcdoc", true, false},
       {"about:blank", false, false},
       {"app://localhost.example/", false, false},
       {"app://localhost:1420/", false, false},
