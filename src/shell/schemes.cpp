@@ -112,8 +112,7 @@ void on_asset_request(WebKitURISchemeRequest* request, gpointer data) noexcept {
       // back by hundreds of milliseconds.
       BytesPtr bytes = read_range(a.file.get(), a.offset, a.length);
       if (!bytes) {
-        finish_with_text(request, 500, {{"Content-Type", "text/plain"}},
-                         g_strerror(errno));
+        finish_with_text(request, 500, asset_error_headers(), g_strerror(errno));
         return;
       }
       stream = ObjectRef<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(bytes.get()));
