@@ -1,6 +1,7 @@
 // The command bridge: the ipc scheme and, after a failed request, the
-// message channel. Both check the invocation key before anything else; a
-// wrong or missing key gets no answer and runs nothing.
+// message channel. Both answer only the application origin, and then only
+// with the invocation key; anything else runs nothing, gets no answer and is
+// let go at once.
 #include "shell/bridge_protocol.h"
 #include "shell/gobject_holders.h"
 #include "shell/runtime_private.h"
@@ -11,8 +12,6 @@
 namespace tc::shell {
 
 namespace {
-
-constexpr const char* kPageOrigin = "app://localhost";
 
 CommandRequest request_from(const Runtime& runtime, BridgeMessage message) {
   const char* page = runtime.web_view ? webkit_web_view_get_uri(runtime.web_view) : nullptr;
@@ -40,22 +39,32 @@ std::vector<std::uint8_t> read_body(WebKitURISchemeRequest* request) {
 }
 
 Headers reply_headers() {
-  return {{"Content-Type", "application/json"}, {"Access-Control-Allow-Origin", kPageOrigin}};
+  return {{"Content-Type", "application/json"},
+          {"Access-Control-Allow-Origin", std::string(kPageOrigin)}};
+}
+
+// Ends a request without an answer: the sender sees a failed load, as for any
+// refused request, and WebKit lets go of it now rather than when the page leaves.
+void drop_request(WebKitURISchemeRequest* request) {
+  ErrorPtr error(g_error_new_literal(G_IO_ERROR, G_IO_ERROR_PERMISSION_DENIED, "refused"));
+  webkit_uri_scheme_request_finish_error(request, error.get());
 }
 
 }  // namespace
 
 void on_ipc_request(WebKitURISchemeRequest* request, gpointer data) noexcept {
   auto* runtime = static_cast<Runtime*>(data);
+  bool answered_by_reply = false;
   try {
     SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
     auto header = [&](std::string_view name) -> std::string_view {
       const char* v = headers ? soup_message_headers_get_one(headers, std::string(name).c_str()) : nullptr;
       return v ? std::string_view(v) : std::string_view();
     };
-    // Left unfinished on purpose: WebKit drops the request when the page leaves,
-    // and the sender learns nothing.
-    if (!key_matches(runtime->invocation_key, header(kKeyHeader))) return;
+    if (!ipc_request_admitted(header("Origin"), runtime->invocation_key, header(kKeyHeader))) {
+      drop_request(request);
+      return;
+    }
 
     auto held = ObjectRef<WebKitURISchemeRequest>::retain(request);
     auto shared = std::make_shared<ObjectRef<WebKitURISchemeRequest>>(std::move(held));
@@ -63,9 +72,15 @@ void on_ipc_request(WebKitURISchemeRequest* request, gpointer data) noexcept {
       finish_with_text(shared->get(), success ? 200 : 400, reply_headers(), std::move(json));
       shared->reset();
     });
+    answered_by_reply = true;
     const char* method = webkit_uri_scheme_request_get_http_method(request);
     if (!method || std::string_view(method) != "POST") {
       reply.reject_text("the command bridge accepts POST requests only");
+      return;
+    }
+    // Decided before the body is touched: reading a Blob body crashes WebKitGTK.
+    if (!is_bridge_body_type(header("Content-Type"))) {
+      reply.reject_text("the command bridge reads application/json or application/octet-stream bodies only");
       return;
     }
     const char* path = webkit_uri_scheme_request_get_path(request);
@@ -77,7 +92,9 @@ void on_ipc_request(WebKitURISchemeRequest* request, gpointer data) noexcept {
     }
     runtime->router.route(request_from(*runtime, std::move(message).value()), reply);
   } catch (...) {
-    // Nothing sensible is left to answer with; the page's request stays open.
+    // Once made, the reply answers when its last copy goes; before that,
+    // nothing was answered, so let the request go.
+    if (!answered_by_reply) drop_request(request);
   }
 }
 
@@ -101,11 +118,10 @@ gboolean on_channel_message(WebKitUserContentManager*, JSCValue* value,
     std::string text = jsc_value_is_string(value) ? take_string(jsc_value_to_string(value)) : "";
     std::string key;
     auto message = parse_channel_message(text, key);
-    if (!key_matches(runtime->invocation_key, key)) {
-      // Held, not answered: an unanswered message would otherwise get undefined.
-      runtime->held_replies.emplace_back(webkit_script_message_reply_ref(script_reply));
-      return TRUE;
-    }
+    const char* page = runtime->web_view ? webkit_web_view_get_uri(runtime->web_view) : nullptr;
+    // Dropped at once: WebKit frees the reply with the signal, and the relay
+    // script passes nothing back for it.
+    if (!channel_message_admitted(page ? page : "", runtime->invocation_key, key)) return TRUE;
     auto held = std::make_shared<HeldReply>(
         script_reply, ObjectRef<JSCContext>::retain(jsc_value_get_context(value)));
     Reply reply([held](bool success, std::string json) {
@@ -127,10 +143,11 @@ gboolean on_channel_message(WebKitUserContentManager*, JSCValue* value,
 
 void install_message_channel(Runtime& runtime) {
   auto* manager = runtime.content_manager.get();
-  webkit_user_content_manager_register_script_message_handler_with_reply(
-      manager, std::string(kChannelName).c_str(), nullptr);
   std::string signal = "script-message-with-reply-received::" + std::string(kChannelName);
   g_signal_connect(manager, signal.c_str(), G_CALLBACK(on_channel_message), &runtime);
+  // In the shell's own world only: page scripts and other frames never see it.
+  webkit_user_content_manager_register_script_message_handler_with_reply(
+      manager, std::string(kChannelName).c_str(), std::string(kChannelWorld).c_str());
 }
 
 }  // namespace tc::shell

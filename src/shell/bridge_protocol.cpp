@@ -36,6 +36,53 @@ bool key_matches(std::string_view expected, std::string_view given) {
   return diff == 0;
 }
 
+bool is_page_url(std::string_view uri) {
+  if (!uri.starts_with(kPageOrigin)) return false;
+  uri.remove_prefix(kPageOrigin.size());
+  return uri.empty() || uri.front() == '/';
+}
+
+bool ipc_request_admitted(std::string_view origin, std::string_view expected_key,
+                          std::string_view given_key) {
+  // The Origin header is set by WebKit, not by page scripts; a sandboxed or
+  // foreign frame sends its own ("null", "https://...").
+  return origin == kPageOrigin && key_matches(expected_key, given_key);
+}
+
+bool channel_message_admitted(std::string_view main_frame_uri, std::string_view expected_key,
+                              std::string_view given_key) {
+  return is_page_url(main_frame_uri) && key_matches(expected_key, given_key);
+}
+
+namespace {
+
+// The media type of a Content-Type value, without parameters or spaces.
+std::string_view media_type(std::string_view content_type) {
+  auto type = content_type.substr(0, content_type.find(';'));
+  while (!type.empty() && (type.front() == ' ' || type.front() == '\t')) type.remove_prefix(1);
+  while (!type.empty() && (type.back() == ' ' || type.back() == '\t')) type.remove_suffix(1);
+  return type;
+}
+
+bool same_ascii_ignoring_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+constexpr std::string_view kJsonContentType = "application/json";
+
+}  // namespace
+
+bool is_bridge_body_type(std::string_view content_type) {
+  auto type = media_type(content_type);
+  return same_ascii_ignoring_case(type, kJsonContentType) ||
+         same_ascii_ignoring_case(type, kBytesContentType);
+}
+
 namespace {
 
 // Percent-decodes a command name; nullopt for a malformed escape.
@@ -80,10 +127,12 @@ Result<BridgeMessage> parse_ipc_request(std::string_view path, std::string_view 
   auto command = decode_command_name(path);
   if (!command || command->empty())
     return Result<BridgeMessage>::failure("the command name of the request is malformed");
+  if (!is_bridge_body_type(content_type))
+    return Result<BridgeMessage>::failure(
+        "the command bridge reads application/json or application/octet-stream bodies only");
   BridgeMessage message{*command, nlohmann::json(), std::string(callback), std::string(error)};
   // Parameters after ';' (charset) do not change the kind of body.
-  auto type = content_type.substr(0, content_type.find(';'));
-  if (type == kBytesContentType) {
+  if (same_ascii_ignoring_case(media_type(content_type), kBytesContentType)) {
     message.arguments = std::move(body);
     return message;
   }

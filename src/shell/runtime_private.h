@@ -14,11 +14,6 @@
 
 namespace tc::shell {
 
-struct ScriptReplyUnref {
-  void operator()(WebKitScriptMessageReply* r) const { webkit_script_message_reply_unref(r); }
-};
-using ScriptReplyPtr = std::unique_ptr<WebKitScriptMessageReply, ScriptReplyUnref>;
-
 struct Runtime {
   explicit Runtime(ShellSetup s, OwnCommandHandler own)
       : setup(std::move(s)), router(setup.admit, std::move(own)) {}
@@ -31,13 +26,13 @@ struct Runtime {
   ObjectRef<WebKitUserContentManager> content_manager;
   GtkWindow* window = nullptr;      // owned by GTK's toplevel list until destroyed
   WebKitWebView* web_view = nullptr;  // owned by the window
-  // Channel messages with a wrong key: held unanswered until the page leaves.
-  std::vector<ScriptReplyPtr> held_replies;
 };
 
 // Scheme handlers (schemes.cpp, bridge.cpp).
 void register_schemes(WebKitWebContext* context, Runtime& runtime);
 void install_message_channel(Runtime& runtime);
+// Keeps the window on the application origin (shell.cpp).
+void install_navigation_lock(Runtime& runtime);
 // Native alert and confirm for the page (script_dialogs.cpp).
 void install_script_dialogs(Runtime& runtime);
 

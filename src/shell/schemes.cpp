@@ -3,6 +3,7 @@
 #include "shell/gobject_holders.h"
 #include "shell/runtime_private.h"
 #include "shell/scheme_response_private.h"
+#include "shell_services/asset_protocol.h"
 
 #include <gio/gunixinputstream.h>
 #include <unistd.h>
@@ -111,8 +112,7 @@ void on_asset_request(WebKitURISchemeRequest* request, gpointer data) noexcept {
       // back by hundreds of milliseconds.
       BytesPtr bytes = read_range(a.file.get(), a.offset, a.length);
       if (!bytes) {
-        finish_with_text(request, 500, {{"Content-Type", "text/plain"}},
-                         g_strerror(errno));
+        finish_with_text(request, 500, asset_error_headers(), g_strerror(errno));
         return;
       }
       stream = ObjectRef<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(bytes.get()));
@@ -121,7 +121,7 @@ void on_asset_request(WebKitURISchemeRequest* request, gpointer data) noexcept {
     }
     if (a.file.valid()) {
       if (lseek(a.file.get(), off_t(a.offset), SEEK_SET) < 0) {
-        finish_with_text(request, 500, {{"Content-Type", "text/plain"}}, "cannot seek in the file");
+        finish_with_text(request, 500, asset_error_headers(), "cannot seek in the file");
         return;
       }
       stream = ObjectRef<GInputStream>::adopt(g_unix_input_stream_new(a.file.release(), TRUE));
@@ -139,16 +139,16 @@ void on_asset_request(WebKitURISchemeRequest* request, gpointer data) noexcept {
       if (in) stream = ObjectRef<GInputStream>::adopt(G_INPUT_STREAM(in.release()));
     }
     if (!stream) {
-      finish_with_text(request, 500, {{"Content-Type", "text/plain"}}, error_text(error));
+      finish_with_text(request, 500, asset_error_headers(), error_text(error));
       return;
     }
     auto bounded = ObjectRef<GInputStream>::adopt(
         new_bounded_input_stream(stream.get(), a.length));
     finish_with_stream(request, a.status, a.headers, bounded.get(), gint64(a.length));
   } catch (const std::exception& e) {
-    finish_with_text(request, 500, {{"Content-Type", "text/plain"}}, e.what());
+    finish_with_text(request, 500, asset_error_headers(), e.what());
   } catch (...) {
-    finish_with_text(request, 500, {{"Content-Type", "text/plain"}}, "internal error");
+    finish_with_text(request, 500, asset_error_headers(), "internal error");
   }
 }
 

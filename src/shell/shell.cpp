@@ -1,6 +1,7 @@
 #include "shell/shell.h"
 
 #include "shell/bridge_protocol.h"
+#include "shell/navigation_policy.h"
 #include "shell/page_scripts.h"
 #include "shell/runtime_private.h"
 
@@ -15,11 +16,7 @@ namespace tc::shell {
 
 std::string shell_version() { return TC_SHELL_VERSION; }
 
-bool is_own_page(const char* uri) {
-  if (!uri) return false;
-  std::string_view u(uri);
-  return u.starts_with("app://localhost/") || u == "app://localhost";
-}
+bool is_own_page(const char* uri) { return uri && is_page_url(uri); }
 
 namespace {
 
@@ -30,20 +27,57 @@ void on_window_destroy(GtkWidget*, gpointer data) noexcept {
   gtk_main_quit();
 }
 
-void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) noexcept {
-  // A page that leaves takes its unanswered channel messages with it.
-  if (event == WEBKIT_LOAD_STARTED) static_cast<Runtime*>(data)->held_replies.clear();
-}
-
-void add_user_script(WebKitUserContentManager* manager, const std::string& source) {
-  // Only pages of the application origin get the shell's scripts (and its key).
+// `world`: nullptr for the page's own world.
+void add_user_script(WebKitUserContentManager* manager, const std::string& source,
+                     const char* world = nullptr) {
+  // Only the top frame of the application origin gets the shell's scripts (and its key).
   static const gchar* const kOwnPages[] = {"app://localhost/*", nullptr};
-  auto* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kOwnPages,
-                                        nullptr);
+  auto* script = world ? webkit_user_script_new_for_world(
+                             source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world, kOwnPages, nullptr)
+                       : webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+                                                kOwnPages, nullptr);
   webkit_user_content_manager_add_script(manager, script);
   webkit_user_script_unref(script);
 }
+
+gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                          WebKitPolicyDecisionType type, gpointer) noexcept {
+  switch (type) {
+    case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
+      auto* action = webkit_navigation_policy_decision_get_navigation_action(
+          WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+      const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+      // A dropped file, a link or a script elsewhere: refused before anything is fetched.
+      if (!uri || !navigation_allowed(uri)) {
+        webkit_policy_decision_ignore(decision);
+        return TRUE;
+      }
+      return FALSE;
+    }
+    case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
+      webkit_policy_decision_ignore(decision);
+      return TRUE;
+    case WEBKIT_POLICY_DECISION_TYPE_RESPONSE: {
+      auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+      const char* uri = webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(response));
+      bool main = webkit_response_policy_decision_is_main_frame_main_resource(response);
+      // The top frame keeps the page; nothing is downloaded or handed to another program.
+      if ((main && (!uri || !main_frame_document_allowed(uri))) ||
+          !webkit_response_policy_decision_is_mime_type_supported(response)) {
+        webkit_policy_decision_ignore(decision);
+        return TRUE;
+      }
+      return FALSE;
+    }
+    default:
+      return FALSE;
+  }
+}
+
+// No second window: window.open and new-window targets get null.
+GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer) noexcept { return nullptr; }
 
 void set_window_icon(GtkWindow* window, const WindowIcon& icon) {
   if (!icon.rgba || icon.width == 0 || icon.height == 0) return;
@@ -59,6 +93,7 @@ void create_main_window(Runtime& runtime, const std::vector<Plugin>& plugins,
   auto* manager = webkit_user_content_manager_new();
   runtime.content_manager = ObjectRef<WebKitUserContentManager>::adopt(manager);
   add_user_script(manager, shell_interface_script(runtime.invocation_key));
+  add_user_script(manager, channel_relay_script(), std::string(kChannelWorld).c_str());
   for (Plugin p : plugins)
     if (p == Plugin::opener) add_user_script(manager, std::string(opener_link_script()));
   install_message_channel(runtime);
@@ -70,7 +105,7 @@ void create_main_window(Runtime& runtime, const std::vector<Plugin>& plugins,
   webkit_settings_set_enable_developer_extras(settings, FALSE);
   webkit_settings_set_enable_javascript(settings, TRUE);
   webkit_settings_set_zoom_text_only(settings, FALSE);
-  g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), &runtime);
+  install_navigation_lock(runtime);
   install_script_dialogs(runtime);
 
   const auto& w = runtime.setup.window;
@@ -106,6 +141,11 @@ ObjectRef<WebKitWebContext> new_web_context(const std::string& identifier) {
 }
 
 }  // namespace
+
+void install_navigation_lock(Runtime& runtime) {
+  g_signal_connect(runtime.web_view, "decide-policy", G_CALLBACK(on_decide_policy), &runtime);
+  g_signal_connect(runtime.web_view, "create", G_CALLBACK(on_create), &runtime);
+}
 
 Result<bool> ShellBuilder::run(ShellSetup setup) {
   if (syscall(SYS_gettid) != getpid())

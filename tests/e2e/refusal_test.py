@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Loads a test page in the real window (TC_E2E_PAGE_DIR: the shell serves
-app://localhost/ from that folder, with the page's policy and bridge) and checks
+"""Loads a test page in the real window (the test executable serves
+app://localhost/ from TC_E2E_PAGE_DIR, with the page's policy and bridge) and checks
 that the page cannot reach what it may not: a file-system command is refused by
 the permission check, an unknown command is not found, a request with a wrong
 or no invocation key (over ipc and over the message channel) runs nothing, and

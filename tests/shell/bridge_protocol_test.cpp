@@ -34,6 +34,65 @@ TEST(InvocationKey, FreshRandomHexAndComparedExactly) {
   }
 }
 
+// Only the application origin is answered, and then only with the key; the
+// origin is checked whatever the key says.
+TEST(BridgeGate, AnswersOnlyTheApplicationOriginWithTheKey) {
+  const std::string k = "0123456789abcdef0123456789abcdef";
+  struct Case { const char* name; std::string_view origin; std::string given; bool admitted; };
+  const Case ipc[] = {
+      {"own page", "app://localhost", k, true},
+      {"own page, wrong key", "app://localhost", std::string(32, '0'), false},
+      {"own page, no key", "app://localhost", "", false},
+      {"sandboxed frame", "null", k, false},
+      {"remote page", "https://tessaray.example", k, false},
+      {"another scheme", "asset://localhost", k, false},
+      {"another port", "app://localhost:8080", k, false},
+      {"look-alike host", "app://localhost.example", k, false},
+      {"with a path", "app://localhost/", k, false},
+      {"no Origin header", "", k, false},
+  };
+  for (const auto& c : ipc) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ipc_request_admitted(c.origin, k, c.given), c.admitted);
+  }
+  const Case channel[] = {
+      {"own page", "app://localhost/index.html", k, true},
+      {"own origin, bare", "app://localhost", k, true},
+      {"own page, wrong key", "app://localhost/index.html", "f", false},
+      {"remote page", "https://tessaray.example/", k, false},
+      {"file", "file:///etc/passwd", k, false},
+      {"look-alike host", "app://localhost.example/", k, false},
+      {"no page yet", "", k, false},
+  };
+  for (const auto& c : channel) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(channel_message_admitted(c.origin, k, c.given), c.admitted);
+  }
+}
+
+// A body is read only when it is of a kind the bridge sends: a Blob or a
+// form comes with its own type (or none) and is refused unread.
+TEST(BridgeGate, ReadsOnlyJsonAndByteBodies) {
+  struct Case { const char* type; bool readable; };
+  const Case cases[] = {
+      {"application/json", true},
+      {"application/json; charset=UTF-8", true},
+      {"Application/JSON", true},
+      {"application/octet-stream", true},
+      {" application/octet-stream ;x=1", true},
+      {"", false},
+      {"text/plain;charset=UTF-8", false},
+      {"multipart/form-data; boundary=----x", false},
+      {"image/jpeg", false},
+      {"application/jsonx", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    EXPECT_EQ(is_bridge_body_type(c.type), c.readable);
+    EXPECT_EQ(bool(parse_ipc_request("/open_folder", c.type, bytes("{}"), "", "")), c.readable);
+  }
+}
+
 TEST(IpcRequest, DecodesTheNameAndTheBody) {
   auto m = parse_ipc_request("/plugin%3Apath%7Cjoin", "application/json",
                              bytes(R"({"paths":["C:\\a","b"]})"), "1", "2");
@@ -106,6 +165,12 @@ TEST(PageScripts, ShellInterfaceCarriesTheKeyAndNoPlaceholders) {
   EXPECT_EQ(script.find('@'), std::string::npos);
   EXPECT_NE(script.find("ipc://localhost/"), std::string::npos);
   EXPECT_NE(script.find(kKeyHeader), std::string::npos);
+  // The channel is reached through the relay only; the relay holds no key.
+  EXPECT_EQ(script.find(kChannelName), std::string::npos);
+  std::string relay = channel_relay_script();
+  EXPECT_EQ(relay.find('@'), std::string::npos);
+  EXPECT_NE(relay.find(kChannelName), std::string::npos);
+  EXPECT_EQ(relay.find("0123456789abcdef"), std::string::npos);
 }
 
 }  // namespace

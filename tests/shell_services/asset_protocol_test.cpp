@@ -169,6 +169,34 @@ TEST_F(AssetProtocol, Refusals) {
   EXPECT_EQ(plan(write("..jpg", "x")).status, 200);
 }
 
+// A file opened as a document of asset:// runs nothing, whatever it holds and
+// whatever the answer: the policy and nosniff go with every response.
+TEST_F(AssetProtocol, EveryAnswerForbidsScriptsAndSniffing) {
+  const std::string page = write("page.jpg", "<!doctype html><script>alert(1)</script>");
+  const std::string svg = write("x.svg", "<svg xmlns='http://www.w3.org/2000/svg'><script>1</script></svg>");
+  struct Case {
+    const char* name;
+    AssetPlan plan;
+    int status;
+  } cases[] = {
+      {"html-looking file", plan(page), 200},
+      {"svg", plan(svg), 200},
+      {"range", plan(page, "bytes=0-3"), 206},
+      {"unsatisfiable range", plan(page, "bytes=999-"), 416},
+      {"dot-dot", plan(dir_.string() + "/x/../x.svg"), 403},
+      {"outside the scope", plan(svg, std::nullopt, {"/nowhere/*"}), 403},
+      {"missing", plan(dir_.string() + "/missing.svg"), 404},
+      {"folder", plan(dir_.string()), 500},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.plan.status, c.status);
+    EXPECT_EQ(header(c.plan, "Content-Security-Policy"),
+              "sandbox; default-src 'none'; img-src 'self' data:; style-src 'unsafe-inline'");
+    EXPECT_EQ(header(c.plan, "X-Content-Type-Options"), "nosniff");
+  }
+}
+
 TEST_F(AssetProtocol, ScopeLimitsPaths) {
   const std::string path = write("ok.jpg", "data");
   EXPECT_EQ(plan(path, std::nullopt, {dir_.string() + "/*"}).status, 200);

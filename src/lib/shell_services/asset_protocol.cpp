@@ -15,6 +15,20 @@
 #include "shell_services/scope_pattern.h"
 
 namespace tc::shell {
+
+namespace {
+void add_security_headers(std::vector<std::pair<std::string, std::string>>& headers) {
+  headers.emplace_back("Content-Security-Policy", std::string(kAssetContentSecurityPolicy));
+  headers.emplace_back("X-Content-Type-Options", std::string(kNoSniff));
+}
+}  // namespace
+
+std::vector<std::pair<std::string, std::string>> asset_error_headers() {
+  std::vector<std::pair<std::string, std::string>> headers = {{"Content-Type", "text/plain"}};
+  add_security_headers(headers);
+  return headers;
+}
+
 namespace {
 
 AssetPlan refuse(AssetPlan plan, int status, std::string reason) {
@@ -24,7 +38,7 @@ AssetPlan refuse(AssetPlan plan, int status, std::string reason) {
   plan.offset = 0;
   plan.file.reset();
   plan.content_type = "text/plain";
-  plan.headers = {{"Content-Type", "text/plain"}};
+  plan.headers = asset_error_headers();
   return plan;
 }
 
@@ -153,6 +167,7 @@ AssetPlan plan_asset_request(std::string_view encoded_uri_path,
     plan.length = plan.total_size;
   }
   plan.headers.emplace_back("Content-Length", std::to_string(plan.length));
+  add_security_headers(plan.headers);
   return plan;
 }
 

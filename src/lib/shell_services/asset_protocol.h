@@ -15,6 +15,16 @@
 
 namespace tc::shell {
 
+// Sent with every asset:// response, errors included: a file from disk opened
+// as a document runs no script, has no origin of its own and is never
+// sniffed into another type.
+inline constexpr std::string_view kAssetContentSecurityPolicy =
+    "sandbox; default-src 'none'; img-src 'self' data:; style-src 'unsafe-inline'";
+inline constexpr std::string_view kNoSniff = "nosniff";
+
+// The headers of an asset:// error answer (plain text and the two above).
+std::vector<std::pair<std::string, std::string>> asset_error_headers();
+
 // The scope that the configuration gives: every path.
 inline const std::vector<std::string> kAssetScopeAll{"**/*"};
 
@@ -32,7 +42,7 @@ struct AssetPlan {
   std::uint64_t total_size = 0;
   std::string content_type;  // for 200/206; "text/plain" for errors
   // Response headers in order; Content-Type is among them (WebKit shows the
-  // page only what is in the header list).
+  // page only what is in the header list), and so are the policy and nosniff.
   std::vector<std::pair<std::string, std::string>> headers;
   UniqueFd file;             // open for reading when status is 200 or 206
 };
