@@ -8,12 +8,12 @@
 #include "context/embedded_asset_server.h"
 #include "permissions/permission_checker.h"
 #include "shell/shell.h"
-#include "shell_services/asset_protocol.h"
-#include "shell_services/path_commands.h"
+#include "bridge/asset_protocol.h"
+#include "bridge/path_commands.h"
 #include "startup/start_application.h"
 #ifdef TC_E2E_PAGE_HOOK
 #include "context/content_security_policy.h"
-#include "shell_services/test_page.h"
+#include "bridge/test_page.h"
 #endif
 
 #include <glib.h>

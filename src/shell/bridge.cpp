@@ -2,7 +2,7 @@
 // message channel. Both answer only the application origin, and then only
 // with the invocation key; anything else runs nothing, gets no answer and is
 // let go at once.
-#include "shell/bridge_protocol.h"
+#include "bridge/wire_format.h"
 #include "shell/gobject_holders.h"
 #include "shell/runtime_private.h"
 #include "shell/scheme_response_private.h"

@@ -1,7 +1,7 @@
 // The state of one run of the shell, shared by its GTK-side pieces.
 #pragma once
 
-#include "shell/command_router.h"
+#include "bridge/command_router.h"
 #include "shell/gobject_holders.h"
 #include "shell/shell_setup.h"
 

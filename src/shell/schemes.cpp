@@ -3,7 +3,7 @@
 #include "shell/gobject_holders.h"
 #include "shell/runtime_private.h"
 #include "shell/scheme_response_private.h"
-#include "shell_services/asset_protocol.h"
+#include "bridge/asset_protocol.h"
 
 #include <gio/gunixinputstream.h>
 #include <unistd.h>

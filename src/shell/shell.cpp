@@ -1,8 +1,8 @@
 #include "shell/shell.h"
 
-#include "shell/bridge_protocol.h"
-#include "shell/navigation_policy.h"
-#include "shell/page_scripts.h"
+#include "bridge/wire_format.h"
+#include "bridge/navigation_policy.h"
+#include "bridge/page_scripts.h"
 #include "shell/runtime_private.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "base/result.h"
-#include "shell/command_router.h"
+#include "bridge/command_router.h"
 #include "shell/shell_setup.h"
 
 #include <string>

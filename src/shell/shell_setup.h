@@ -3,7 +3,7 @@
 #pragma once
 
 #include "base/result.h"
-#include "shell/command_router.h"
+#include "bridge/command_router.h"
 #include "base/posix_holders.h"
 
 #include <nlohmann/json.hpp>

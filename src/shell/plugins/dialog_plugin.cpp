@@ -1,7 +1,7 @@
 // The dialog plugin: file and folder choosers and message boxes, modal to the
 // window `main`. Each answers when the user closes it; closing without a
 // choice answers null (or false for ask and confirm).
-#include "shell/chooser_rules.h"
+#include "bridge/chooser_rules.h"
 #include "shell/gobject_holders.h"
 #include "shell/runtime_private.h"
 

@@ -1,0 +1,59 @@
+// The local-file protocol's decision for one request: which file, which bytes,
+// which status and headers. The shell turns a plan into a WebKit response and
+// streams `length` bytes from `offset` of `file`. A plan is a plain value owned
+// by one thread at a time.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "base/posix_holders.h"
+
+namespace tc {
+
+// Sent with every asset:// response, errors included: a file from disk opened
+// as a document runs no script, has no origin of its own and is never
+// sniffed into another type.
+inline constexpr std::string_view kAssetContentSecurityPolicy =
+    "sandbox; default-src 'none'; img-src 'self' data:; style-src 'unsafe-inline'";
+inline constexpr std::string_view kNoSniff = "nosniff";
+
+// The headers of an asset:// error answer (plain text and the two above).
+std::vector<std::pair<std::string, std::string>> asset_error_headers();
+
+// The scope that the configuration gives: every path.
+inline const std::vector<std::string> kAssetScopeAll{"**/*"};
+
+struct AssetPlan {
+  // 200 the whole file; 206 a byte range; 403 a ".." part, a relative path, a
+  // NUL byte or outside the scope; 404 nothing at the path; 416 an
+  // unsatisfiable range; 500 the file cannot be read (not a regular file,
+  // open or stat failed).
+  int status = 500;
+  std::string reason;        // short English text for the error body and logs
+  std::string path;          // the decoded full path, or the entry it names
+                             // ignoring case when nothing has that spelling
+  std::uint64_t offset = 0;  // first byte to send
+  std::uint64_t length = 0;  // bytes to send (0 for errors)
+  std::uint64_t total_size = 0;
+  std::string content_type;  // for 200/206; "text/plain" for errors
+  // Response headers in order; Content-Type is among them (WebKit shows the
+  // page only what is in the header list), and so are the policy and nosniff.
+  std::vector<std::pair<std::string, std::string>> headers;
+  UniqueFd file;             // open for reading when status is 200 or 206
+};
+
+// Decodes `encoded_uri_path` (the URI path as WebKit gives it: "/" followed by
+// encodeURIComponent(full path)) and plans the answer. `range_header` is the
+// request's Range value, if any. `allowed_scope` holds glob patterns
+// (scope_pattern.h); a path must match one. Opens the file itself, so the answer
+// is about the very file that is then streamed.
+AssetPlan plan_asset_request(std::string_view encoded_uri_path,
+                             std::optional<std::string_view> range_header,
+                             const std::vector<std::string>& allowed_scope);
+
+}  // namespace tc
