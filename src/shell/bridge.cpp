@@ -18,8 +18,8 @@ CommandRequest request_from(const Runtime& runtime, BridgeMessage message) {
   CommandRequest r;
   r.name = std::move(message.command);
   r.arguments = std::move(message.arguments);
-  r.window_label = runtime.setup.window.label;
-  r.webview_label = runtime.setup.window.label;
+  r.window_label = runtime.window_config().label;
+  r.webview_label = runtime.window_config().label;
   r.local_page = is_own_page(page);
   r.page_url = page ? page : "";
   return r;

@@ -1,32 +1,47 @@
-// The state of one run of the shell, shared by its GTK-side pieces.
+// The state of one run of the shell, shared by its GTK-side pieces: the
+// application context as start-up built it, and what the shell made of it.
 #pragma once
-
-#include "bridge/command_router.h"
-#include "shell/gobject_holders.h"
-#include "shell/shell_setup.h"
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include <memory>
 #include <string>
-#include <vector>
+
+#include "bridge/command_router.h"
+#include "bridge/path_commands.h"
+#include "context/application_context.h"
+#include "shell/gobject_holders.h"
+#include "shell/shell.h"
 
 namespace tc::shell {
 
 struct Runtime {
-  explicit Runtime(ShellSetup s, OwnCommandHandler own)
-      : setup(std::move(s)), router(setup.admit, std::move(own)) {}
+  // REQUIRES: `window_index` names one of context.configuration.windows.
+  Runtime(ApplicationContext context, std::size_t window_index, CommandDispatcher dispatcher,
+          PageSource page_source);
   Runtime(const Runtime&) = delete;
   Runtime& operator=(const Runtime&) = delete;
 
-  ShellSetup setup;
+  // The window record this run shows (the configuration's window `main`).
+  const WindowConfig& window_config() const { return context.configuration.windows[window_index]; }
+  // The answer for an app:// request path, still percent-encoded.
+  AssetResponse serve_page(std::string_view path) const;
+  // The opener's and the HTTP client's global scopes.
+  bool url_admitted(std::string_view plugin, std::string_view url) const;
+
+  ApplicationContext context;
+  std::size_t window_index;
+  PageSource page_source;  // empty: the embedded page
+  PathEnvironment path_environment;
   CommandRouter router;
   std::string invocation_key;
   ObjectRef<WebKitUserContentManager> content_manager;
   GtkWindow* window = nullptr;      // owned by GTK's toplevel list until destroyed
   WebKitWebView* web_view = nullptr;  // owned by the window
 };
+
+// The process's folders for the path commands, from GLib (path_environment.cpp).
+PathEnvironment process_path_environment(const std::string& identifier);
 
 // Scheme handlers (schemes.cpp, bridge.cpp).
 void register_schemes(WebKitWebContext* context, Runtime& runtime);

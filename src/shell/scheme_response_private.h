@@ -1,15 +1,17 @@
 // Finishing a WebKit scheme request from plain values.
 #pragma once
 
-#include "shell/shell_setup.h"
-
 #include <webkit2/webkit2.h>
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tc::shell {
+
+// Response headers in order, as the application's records hold them.
+using Headers = std::vector<std::pair<std::string, std::string>>;
 
 // Finishes `request` with `status`, `headers` and the bytes of `body`.
 void finish_with_text(WebKitURISchemeRequest* request, int status, const Headers& headers,

@@ -59,7 +59,7 @@ void on_app_request(WebKitURISchemeRequest* request, gpointer data) noexcept {
   auto* runtime = static_cast<Runtime*>(data);
   try {
     const char* path = webkit_uri_scheme_request_get_path(request);
-    SchemeResponse r = runtime->setup.serve_app(path ? path : "/");
+    AssetResponse r = runtime->serve_page(path ? path : "/");
     finish_with_bytes(request, r.status, r.headers, std::move(r.body));
   } catch (const std::exception& e) {
     finish_with_text(request, 500, {{"Content-Type", "text/plain"}}, e.what());
@@ -99,14 +99,15 @@ void on_asset_request(WebKitURISchemeRequest* request, gpointer data) noexcept {
     std::optional<std::string_view> range;
     SoupMessageHeaders* in = webkit_uri_scheme_request_get_http_headers(request);
     if (const char* r = in ? soup_message_headers_get_one(in, "Range") : nullptr) range = r;
-    AssetAnswer a = runtime->setup.serve_asset(path ? path : "/", range);
+    AssetPlan a = plan_asset_request(path ? path : "/", range,
+                                     runtime->context.configuration.asset_protocol_scope.allow);
     if (a.status != 200 && a.status != 206) {
       finish_with_text(request, a.status, a.headers, a.reason);
       return;
     }
+    // A plan of 200 or 206 holds the open file it was planned from.
     ObjectRef<GInputStream> stream;
-    ErrorPtr error;
-    if (a.file.valid() && a.length <= kReadWholeLimit) {
+    if (a.length <= kReadWholeLimit) {
       // Read here, in one go: a file stream's asynchronous reads each hop to
       // GLib's worker threads 8 KiB at a time, which holds a large picture
       // back by hundreds of milliseconds.
@@ -119,29 +120,11 @@ void on_asset_request(WebKitURISchemeRequest* request, gpointer data) noexcept {
       finish_with_stream(request, a.status, a.headers, stream.get(), gint64(a.length));
       return;
     }
-    if (a.file.valid()) {
-      if (lseek(a.file.get(), off_t(a.offset), SEEK_SET) < 0) {
-        finish_with_text(request, 500, asset_error_headers(), "cannot seek in the file");
-        return;
-      }
-      stream = ObjectRef<GInputStream>::adopt(g_unix_input_stream_new(a.file.release(), TRUE));
-    } else {
-      auto file = ObjectRef<GFile>::adopt(g_file_new_for_path(a.full_path.c_str()));
-      GError* raw = nullptr;
-      auto in = ObjectRef<GFileInputStream>::adopt(g_file_read(file.get(), nullptr, &raw));
-      error.reset(raw);
-      raw = nullptr;
-      if (in && a.offset > 0 &&
-          !g_seekable_seek(G_SEEKABLE(in.get()), goffset(a.offset), G_SEEK_SET, nullptr, &raw)) {
-        error.reset(raw);
-        in.reset();
-      }
-      if (in) stream = ObjectRef<GInputStream>::adopt(G_INPUT_STREAM(in.release()));
-    }
-    if (!stream) {
-      finish_with_text(request, 500, asset_error_headers(), error_text(error));
+    if (lseek(a.file.get(), off_t(a.offset), SEEK_SET) < 0) {
+      finish_with_text(request, 500, asset_error_headers(), "cannot seek in the file");
       return;
     }
+    stream = ObjectRef<GInputStream>::adopt(g_unix_input_stream_new(a.file.release(), TRUE));
     auto bounded = ObjectRef<GInputStream>::adopt(
         new_bounded_input_stream(stream.get(), a.length));
     finish_with_stream(request, a.status, a.headers, bounded.get(), gint64(a.length));

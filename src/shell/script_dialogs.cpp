@@ -29,7 +29,7 @@ gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer d
       runtime->window, GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
       confirm ? GTK_MESSAGE_QUESTION : GTK_MESSAGE_INFO, confirm ? GTK_BUTTONS_OK_CANCEL : GTK_BUTTONS_OK,
       "%s", webkit_script_dialog_get_message(dialog));
-  gtk_window_set_title(GTK_WINDOW(native), runtime->setup.window.title.c_str());
+  gtk_window_set_title(GTK_WINDOW(native), runtime->window_config().title.c_str());
   gtk_dialog_set_default_response(GTK_DIALOG(native), GTK_RESPONSE_OK);
   auto* pending = new PendingDialog{webkit_script_dialog_ref(dialog)};
   g_signal_connect(native, "response", G_CALLBACK(on_response), pending);

@@ -18,6 +18,31 @@ std::string shell_version() { return TC_SHELL_VERSION; }
 
 bool is_own_page(const char* uri) { return uri && is_page_url(uri); }
 
+Runtime::Runtime(ApplicationContext c, std::size_t index, CommandDispatcher dispatcher,
+                 PageSource page)
+    : context(std::move(c)),
+      window_index(index),
+      page_source(std::move(page)),
+      path_environment(process_path_environment(context.configuration.identifier)),
+      router(
+          [this](const CommandRequest& r) -> std::optional<std::string> {
+            auto admitted = context.permission_checker.admit(
+                r.name, r.window_label, r.webview_label,
+                r.local_page ? OriginKind::kLocal : OriginKind::kRemote, r.page_url);
+            if (admitted) return std::nullopt;
+            return admitted.error();
+          },
+          std::move(dispatcher)) {}
+
+AssetResponse Runtime::serve_page(std::string_view path) const {
+  if (page_source) return page_source(context, path);
+  return serve_embedded(context.embedded_file_table, context.configuration.csp, path);
+}
+
+bool Runtime::url_admitted(std::string_view plugin, std::string_view url) const {
+  return tc::url_admitted(context.permission_checker.global_scope(plugin), url);
+}
+
 namespace {
 
 void on_window_destroy(GtkWidget*, gpointer data) noexcept {
@@ -80,22 +105,24 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
 GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer) noexcept { return nullptr; }
 
 void set_window_icon(GtkWindow* window, const WindowIcon& icon) {
-  if (!icon.rgba || icon.width == 0 || icon.height == 0) return;
-  BytesPtr bytes(g_bytes_new_static(icon.rgba, std::size_t(icon.width) * icon.height * 4));
+  if (icon.width == 0 || icon.height == 0 ||
+      icon.rgba.size() != std::size_t(icon.width) * icon.height * 4)
+    return;
+  BytesPtr bytes(g_bytes_new_static(icon.rgba.data(), icon.rgba.size()));
   auto pixbuf = ObjectRef<GdkPixbuf>::adopt(gdk_pixbuf_new_from_bytes(
       bytes.get(), GDK_COLORSPACE_RGB, TRUE, 8, int(icon.width), int(icon.height),
       int(icon.width) * 4));
   if (pixbuf) gtk_window_set_icon(window, pixbuf.get());
 }
 
-void create_main_window(Runtime& runtime, const std::vector<Plugin>& plugins,
+void create_main_window(Runtime& runtime, const std::vector<PluginKind>& plugins,
                         WebKitWebContext* context) {
   auto* manager = webkit_user_content_manager_new();
   runtime.content_manager = ObjectRef<WebKitUserContentManager>::adopt(manager);
   add_user_script(manager, shell_interface_script(runtime.invocation_key));
   add_user_script(manager, channel_relay_script(), std::string(kChannelWorld).c_str());
-  for (Plugin p : plugins)
-    if (p == Plugin::opener) add_user_script(manager, std::string(opener_link_script()));
+  for (PluginKind p : plugins)
+    if (p == PluginKind::opener) add_user_script(manager, std::string(opener_link_script()));
   install_message_channel(runtime);
 
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
@@ -108,7 +135,7 @@ void create_main_window(Runtime& runtime, const std::vector<Plugin>& plugins,
   install_navigation_lock(runtime);
   install_script_dialogs(runtime);
 
-  const auto& w = runtime.setup.window;
+  const WindowConfig& w = runtime.window_config();
   auto* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   runtime.window = window;
   gtk_window_set_title(window, w.title.c_str());
@@ -116,14 +143,15 @@ void create_main_window(Runtime& runtime, const std::vector<Plugin>& plugins,
   gtk_window_set_resizable(window, w.resizable);
   gtk_window_set_decorated(window, w.decorations);
   gtk_widget_set_name(GTK_WIDGET(window), w.label.c_str());
-  set_window_icon(window, runtime.setup.icon);
+  set_window_icon(window, runtime.context.default_window_icon);
   if (w.maximized) gtk_window_maximize(window);
   if (w.fullscreen) gtk_window_fullscreen(window);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
   g_signal_connect(window, "destroy", G_CALLBACK(on_window_destroy), &runtime);
   gtk_widget_grab_focus(GTK_WIDGET(view));
   if (w.visible) gtk_widget_show_all(GTK_WIDGET(window));
-  webkit_web_view_load_uri(view, runtime.setup.start_url.c_str());
+  const std::string start_url = "app://localhost/" + (w.url.empty() ? "index.html" : w.url);
+  webkit_web_view_load_uri(view, start_url.c_str());
 }
 
 // The web view keeps its storage under the identifier's XDG state folder and
@@ -147,14 +175,20 @@ void install_navigation_lock(Runtime& runtime) {
   g_signal_connect(runtime.web_view, "create", G_CALLBACK(on_create), &runtime);
 }
 
-Result<bool> ShellBuilder::run(ShellSetup setup) {
+Result<bool> ShellBuilder::run(ApplicationContext context) {
+  const Configuration& config = context.configuration;
+  std::size_t main_window = config.windows.size();
+  for (std::size_t i = 0; i < config.windows.size(); ++i)
+    if (config.windows[i].label == "main") main_window = i;
+  if (main_window == config.windows.size())
+    return Result<bool>::failure("the configuration has no window `main`");
   if (syscall(SYS_gettid) != getpid())
     return Result<bool>::failure("the event loop must be created on the main thread");
   auto key = new_invocation_key();
   if (!key) return Result<bool>::failure(key.error());
 
-  if (!setup.identity.identifier.empty()) g_set_prgname(setup.identity.identifier.c_str());
-  if (!setup.identity.name.empty()) g_set_application_name(setup.identity.name.c_str());
+  if (!config.identifier.empty()) g_set_prgname(config.identifier.c_str());
+  if (!config.product_name.empty()) g_set_application_name(config.product_name.c_str());
   if (!gtk_init_check(nullptr, nullptr)) {
     const char* display = g_getenv("DISPLAY");
     return Result<bool>::failure(std::string("cannot open the display") +
@@ -162,25 +196,25 @@ Result<bool> ShellBuilder::run(ShellSetup setup) {
                                                       : std::string(" (DISPLAY is not set)")));
   }
 
-  Runtime runtime(std::move(setup), std::move(own_commands_));
+  Runtime runtime(std::move(context), main_window, std::move(dispatcher_), std::move(page_source_));
   runtime.invocation_key = std::move(key).value();
   install_app_commands(runtime);
   install_path_commands(runtime);
-  for (Plugin p : plugins_) {
+  for (PluginKind p : plugins_) {
     switch (p) {
-      case Plugin::http: install_http_plugin(runtime); break;
-      case Plugin::fs: break;  // registered; the permission set grants none of it
-      case Plugin::dialog: install_dialog_plugin(runtime); break;
-      case Plugin::opener: install_opener_plugin(runtime); break;
+      case PluginKind::http: install_http_plugin(runtime); break;
+      case PluginKind::file_system: break;  // registered; the permission set grants none of it
+      case PluginKind::dialog: install_dialog_plugin(runtime); break;
+      case PluginKind::opener: install_opener_plugin(runtime); break;
     }
   }
   // Every scheme and the web view use this one context.
-  auto context = new_web_context(runtime.setup.identity.identifier);
+  auto web_context = new_web_context(runtime.context.configuration.identifier);
   // One page that shows files as they are on disk: no memory cache, so a
   // picture moved into ".del" is asked for again instead of shown from memory.
-  webkit_web_context_set_cache_model(context.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
-  register_schemes(context.get(), runtime);
-  create_main_window(runtime, plugins_, context.get());
+  webkit_web_context_set_cache_model(web_context.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+  register_schemes(web_context.get(), runtime);
+  create_main_window(runtime, plugins_, web_context.get());
   gtk_main();
   if (runtime.window) gtk_widget_destroy(GTK_WIDGET(runtime.window));
   return true;

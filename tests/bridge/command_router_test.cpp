@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+#include "permissions/permission_checker.h"
+
 namespace tc {
 namespace {
 
@@ -41,6 +43,30 @@ TEST(Reply, AnswersExactlyOnce) {
   EXPECT_EQ(dropped.json, nlohmann::json(std::string(kDroppedText)).dump());
 }
 
+// The dispatcher's responder is this reply: its first answer goes out, a
+// moved-to copy answers no more, and a rejection is compact JSON.
+TEST(Reply, AsTheDispatchersResponderAnswersOnce) {
+  int count = 0;
+  Reply responder([&](bool, std::string) { ++count; });
+  responder.resolve("[]");
+  responder.reject(nlohmann::json("again"));
+  responder.resolve("[]");
+  EXPECT_EQ(count, 1);
+  Reply moved = std::move(responder);
+  moved.resolve("[]");
+  EXPECT_EQ(count, 1);
+}
+
+TEST(Reply, RejectWritesCompactJson) {
+  std::string sent;
+  Reply responder([&](bool success, std::string text) {
+    EXPECT_FALSE(success);
+    sent = std::move(text);
+  });
+  responder.reject(nlohmann::json("路径\\ \"x\"\n"));
+  EXPECT_EQ(sent, "\"路径\\\\ \\\"x\\\"\\n\"");
+}
+
 TEST(Reply, ErrorTextIsAJsonStringWithPathsAndChineseIntact) {
   Answer a;
   recording(a).reject_text("源文件不存在 C:\\x\"y");
@@ -53,13 +79,17 @@ class RouterTest : public testing::Test {
       : router_(
             [this](const CommandRequest& r) -> std::optional<std::string> {
               ++admissions_;
+              // As the checker does: the application's own commands pass.
+              if (!is_shell_command(r.name)) return std::nullopt;
               if (r.name == "plugin:fs|read_file" || !r.local_page)
                 return "Command " + r.name + " not allowed by ACL";
               return std::nullopt;
             },
-            [this](CommandRequest r, Reply reply) {
-              own_.push_back(r.name);
-              reply.resolve("\"own\"");
+            [this](Invocation invocation) {
+              if (invocation.name == "declined") return false;
+              own_.push_back(invocation.name);
+              invocation.responder.resolve("\"own\"");
+              return true;
             }) {
     router_.add_plugin_command("plugin:path|join", [](const nlohmann::json& args, Reply reply) {
       reply.resolve_json(args.at("paths").at(0));
@@ -112,7 +142,14 @@ TEST_F(RouterTest, EachKindOfCommandGetsItsAnswer) {
     EXPECT_EQ(a.json, c.json);
   }
   EXPECT_EQ(own_, (std::vector<std::string>{"movefile_to", "open_folders"}));
-  EXPECT_EQ(admissions_, 6);  // every plugin command, no own command
+  EXPECT_EQ(admissions_, 8);  // the checker decides on every command
+}
+
+TEST_F(RouterTest, ANameTheDispatcherDeclinesIsNotFound) {
+  Answer a = route("declined");
+  EXPECT_FALSE(a.success);
+  EXPECT_EQ(a.json, "\"Command declined not found\"");
+  EXPECT_TRUE(own_.empty());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "bridge/command_router.h"
 #include "temp_dir.h"
 
 namespace tc {
@@ -14,7 +15,7 @@ using nlohmann::json;
 using testing::TempDir;
 using testing::write_file;
 
-struct Reply {
+struct Recorded {
   int count = 0;
   bool success = false;
   std::string json;
@@ -23,22 +24,23 @@ struct Reply {
 // Dispatches `name` with `arguments` and records what reached the responder.
 struct Call {
   bool handled = false;
-  Reply reply;
+  Recorded reply;
 };
 
 Call call(std::string name,
           std::variant<json, std::vector<std::uint8_t>> arguments) {
-  auto reply = std::make_shared<Reply>();
-  Responder responder([reply](bool success, std::string text) {
-    ++reply->count;
-    reply->success = success;
-    reply->json = std::move(text);
+  auto recorded = std::make_shared<Recorded>();
+  Reply responder([recorded](bool success, std::string text) {
+    ++recorded->count;
+    recorded->success = success;
+    recorded->json = std::move(text);
   });
-  Invocation invocation{std::move(name), std::move(arguments),
-                        std::move(responder), std::any()};
+  // The bridge keeps a copy of the reply, as it does to answer a declined name.
+  Invocation invocation{std::move(name), std::move(arguments), responder,
+                        std::any()};
   Call c;
   c.handled = dispatch_command(std::move(invocation));
-  c.reply = *reply;
+  c.reply = *recorded;
   return c;
 }
 
@@ -66,7 +68,7 @@ TEST(Dispatcher, ReleasesThePermissionDataOfADeclinedCall) {
   auto data = std::make_shared<int>(1);
   std::weak_ptr<int> watch = data;
   Invocation invocation{"nothing", json::object(),
-                        Responder([](bool, std::string) {}), std::move(data)};
+                        Reply([](bool, std::string) {}), std::move(data)};
   EXPECT_FALSE(dispatch_command(std::move(invocation)));
   EXPECT_TRUE(watch.expired());
 }
@@ -189,9 +191,9 @@ TEST(Dispatcher, MovefileToRepliesWithTheMoveReply) {
 }
 
 TEST(Dispatcher, TheConsumingEntryForwards) {
-  auto reply = std::make_shared<Reply>();
+  auto reply = std::make_shared<Recorded>();
   Invocation invocation{"open_folder", json::object(),
-                        Responder([reply](bool success, std::string text) {
+                        Reply([reply](bool success, std::string text) {
                           ++reply->count;
                           reply->success = success;
                           reply->json = std::move(text);
@@ -200,36 +202,7 @@ TEST(Dispatcher, TheConsumingEntryForwards) {
   EXPECT_TRUE(dispatch_command_entry(std::move(invocation)));
   EXPECT_EQ(reply->count, 1);
   EXPECT_FALSE(dispatch_command_entry(Invocation{
-      "x", json::object(), Responder([](bool, std::string) {}), {}}));
-}
-
-TEST(Responder, OneReplyOnly) {
-  int count = 0;
-  Responder responder([&](bool, std::string) { ++count; });
-  EXPECT_FALSE(responder.replied());
-  responder.resolve("[]");
-  EXPECT_TRUE(responder.replied());
-  responder.reject(json("again"));
-  responder.resolve("[]");
-  EXPECT_EQ(count, 1);
-  Responder moved = std::move(responder);
-  moved.resolve("[]");
-  EXPECT_EQ(count, 1);
-}
-
-TEST(Responder, RejectWritesCompactJson) {
-  std::string sent;
-  Responder responder([&](bool success, std::string text) {
-    EXPECT_FALSE(success);
-    sent = std::move(text);
-  });
-  responder.reject(json("路径\\ \"x\"\n"));
-  EXPECT_EQ(sent, "\"路径\\\\ \\\"x\\\"\\n\"");
-}
-
-TEST(CompactJson, InvalidUtf8BecomesReplacement) {
-  EXPECT_EQ(to_compact_json(json(std::string("a\xFF"))), "\"a\xEF\xBF\xBD\"");
-  EXPECT_EQ(to_compact_json(json{{"k", {1, 2}}}), "{\"k\":[1,2]}");
+      "x", json::object(), Reply([](bool, std::string) {}), {}}));
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "base/compact_json.h"
+
 namespace tc {
 namespace {
 
@@ -58,8 +60,7 @@ std::string describe_json_value(const nlohmann::json& value) {
     case Type::binary:
       return "byte array";
     case Type::string:
-      return "string " + value.dump(-1, ' ', false,
-                                    nlohmann::json::error_handler_t::replace);
+      return "string " + to_compact_json(value);
   }
   return "null";
 }

@@ -3,18 +3,23 @@
 #include <exception>
 #include <utility>
 
-namespace tc {
+#include "permissions/permission_checker.h"
 
-namespace {
-constexpr std::string_view kShellPrefix = "plugin:";
-}
+namespace tc {
 
 std::string not_available_text(std::string_view key) {
   return "Command " + std::string(key) + " is not available on this platform";
 }
 
-CommandRouter::CommandRouter(AdmitFunction admit, OwnCommandHandler own)
-    : admit_(std::move(admit)), own_(std::move(own)) {}
+std::string command_not_found_text(std::string_view name) {
+  std::string text = "Command ";
+  text += name;
+  text += " not found";
+  return text;
+}
+
+CommandRouter::CommandRouter(AdmitFunction admit, CommandDispatcher dispatch)
+    : admit_(std::move(admit)), dispatch_(std::move(dispatch)) {}
 
 void CommandRouter::add_plugin_command(std::string key, PluginCommand command) {
   plugin_commands_.insert_or_assign(std::move(key), std::move(command));
@@ -23,12 +28,14 @@ void CommandRouter::add_plugin_command(std::string key, PluginCommand command) {
 void CommandRouter::route(CommandRequest request, Reply reply) const noexcept {
   const std::string name = request.name;
   try {
-    if (!request.name.starts_with(kShellPrefix)) {
-      own_(std::move(request), reply);
-      return;
-    }
     if (auto refusal = admit_(request)) {
       reply.reject_text(*refusal);
+      return;
+    }
+    if (!is_shell_command(request.name)) {
+      if (!dispatch_(Invocation{std::move(request.name), std::move(request.arguments), reply, {}})) {
+        reply.reject_text(command_not_found_text(name));
+      }
       return;
     }
     auto it = plugin_commands_.find(request.name);

@@ -1,23 +1,21 @@
-// Routes one invocation from the page: shell commands ("plugin:" names) go
-// through the permission check to the plugin that offers them, the
-// application's own commands to the installed handler. GTK-free; main thread.
+// Routes one invocation from the page. The permission check decides first, for
+// every command; then shell commands (is_shell_command) go to the plugin that
+// offers them, and the application's own commands to the dispatcher. GTK-free;
+// main thread.
 #pragma once
-
-#include "bridge/reply.h"
 
 #include <nlohmann/json.hpp>
 
-#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
-#include <variant>
-#include <vector>
+#include <string_view>
+
+#include "bridge/invocation.h"
+#include "bridge/reply.h"
 
 namespace tc {
-
-using Arguments = std::variant<nlohmann::json, std::vector<std::uint8_t>>;
 
 struct CommandRequest {
   std::string name;
@@ -32,27 +30,31 @@ struct CommandRequest {
 using PluginCommand = std::function<void(const nlohmann::json& args, Reply reply)>;
 // The permission check: nullopt admits, a text refuses with that text.
 using AdmitFunction = std::function<std::optional<std::string>(const CommandRequest&)>;
-// The application's own commands: must answer through the reply, including
-// the not-found answer for a name it does not know.
-using OwnCommandHandler = std::function<void(CommandRequest, Reply reply)>;
+// The dispatcher of the application's own commands: true when it answered
+// through the invocation's responder, false when it declined the name.
+using CommandDispatcher = std::function<bool(Invocation)>;
 
 class CommandRouter {
  public:
-  CommandRouter(AdmitFunction admit, OwnCommandHandler own);
+  CommandRouter(AdmitFunction admit, CommandDispatcher dispatch);
 
   // key: "plugin:" + plugin + "|" + command. A later entry replaces an earlier.
   void add_plugin_command(std::string key, PluginCommand command);
 
-  // Answers exactly once through `reply`, whatever happens.
+  // Answers exactly once through `reply`, whatever happens; a name the
+  // dispatcher declines gets command_not_found_text.
   void route(CommandRequest request, Reply reply) const noexcept;
 
  private:
   AdmitFunction admit_;
-  OwnCommandHandler own_;
+  CommandDispatcher dispatch_;
   std::map<std::string, PluginCommand, std::less<>> plugin_commands_;
 };
 
 // The answer for an admitted shell command that this platform does not offer.
 std::string not_available_text(std::string_view key);
+
+// "Command {name} not found": the answer for a name the dispatcher declines.
+std::string command_not_found_text(std::string_view name);
 
 }  // namespace tc

@@ -16,7 +16,7 @@ struct Reply::State {
     if (s) s(success, std::move(json));
   }
   ~State() {
-    if (!answered) send(false, nlohmann::json(std::string(kDroppedText)).dump());
+    if (!answered) send(false, to_compact_json(nlohmann::json(std::string(kDroppedText))));
   }
 };
 
@@ -25,11 +25,9 @@ Reply::Reply(Sink sink) : state_(std::make_shared<State>()) { state_->sink = std
 void Reply::resolve(std::string json_body) const { state_->send(true, std::move(json_body)); }
 
 void Reply::reject(const nlohmann::json& error) const {
-  state_->send(false, error.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+  state_->send(false, to_compact_json(error));
 }
 
 void Reply::send(bool success, std::string json) const { state_->send(success, std::move(json)); }
-
-bool Reply::answered() const { return state_->answered; }
 
 }  // namespace tc

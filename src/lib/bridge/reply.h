@@ -1,7 +1,8 @@
-// The one answer that goes back to the page for an invocation. Copies share
-// one channel: the first answer is sent, later ones are dropped, and when the
-// last copy goes away unanswered the page gets kDroppedText, so its promise
-// always settles. Main thread only.
+// The one answer that goes back to the page for an invocation, whoever
+// answers it (a plugin command, the dispatcher, the bridge itself). Copies
+// share one channel: the first answer is sent, later ones are dropped, and
+// when the last copy goes away unanswered the page gets kDroppedText, so its
+// promise always settles. Main thread only.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -10,6 +11,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+
+#include "base/compact_json.h"
 
 namespace tc {
 
@@ -22,13 +25,14 @@ class Reply {
 
   explicit Reply(Sink sink);
 
+  // Sends a success whose body is `json_body` (a JSON text).
   void resolve(std::string json_body) const;
-  void resolve_json(const nlohmann::json& value) const { resolve(value.dump()); }
+  void resolve_json(const nlohmann::json& value) const { resolve(to_compact_json(value)); }
+  // Sends a failure carrying `error` (written as compact JSON).
   void reject(const nlohmann::json& error) const;
   void reject_text(std::string_view text) const { reject(nlohmann::json(std::string(text))); }
   // Sends a body or error value that is already JSON text.
   void send(bool success, std::string json) const;
-  bool answered() const;
 
  private:
   struct State;

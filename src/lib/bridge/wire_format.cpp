@@ -1,5 +1,7 @@
 #include "bridge/wire_format.h"
 
+#include "base/compact_json.h"
+
 #include <sys/random.h>
 
 #include <cerrno>
@@ -184,7 +186,7 @@ Result<BridgeMessage> parse_channel_message(std::string_view text, std::string& 
 
 std::string channel_reply_text(bool success, const std::string& json) {
   nlohmann::json reply = {{"ok", success}, {"body", json}};
-  return reply.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  return to_compact_json(reply);
 }
 
 }  // namespace tc

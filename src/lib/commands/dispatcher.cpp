@@ -10,51 +10,6 @@
 
 namespace tc {
 
-Responder::Responder(Sink sink) : sink_(std::move(sink)) {}
-
-Responder::Responder(Responder&& other) noexcept
-    : sink_(std::move(other.sink_)), replied_(other.replied_) {
-  other.sink_ = nullptr;
-  other.replied_ = true;
-}
-
-Responder& Responder::operator=(Responder&& other) noexcept {
-  if (this != &other) {
-    sink_ = std::move(other.sink_);
-    replied_ = other.replied_;
-    other.sink_ = nullptr;
-    other.replied_ = true;
-  }
-  return *this;
-}
-
-Responder::~Responder() = default;
-
-void Responder::resolve(std::string json_body) {
-  if (replied_) return;
-  replied_ = true;
-  if (sink_) sink_(true, std::move(json_body));
-}
-
-void Responder::reject(const nlohmann::json& error) {
-  if (replied_) return;
-  replied_ = true;
-  if (sink_) sink_(false, to_compact_json(error));
-}
-
-bool Responder::replied() const { return replied_; }
-
-std::string to_compact_json(const nlohmann::json& value) {
-  return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
-std::string command_not_found_text(std::string_view name) {
-  std::string text = "Command ";
-  text += name;
-  text += " not found";
-  return text;
-}
-
 namespace {
 
 enum class Command { kGetExit, kOpenFolder, kMoveFileTo };
@@ -99,7 +54,7 @@ Result<std::string> read_argument(const Invocation& invocation,
   return Result<std::string>::failure(invalid_args_text(name, key, reason));
 }
 
-void reply_with_texts(Responder& responder,
+void reply_with_texts(const Reply& responder,
                       Result<std::vector<std::string>> result) {
   if (!result) {
     responder.reject(nlohmann::json(result.error()));
@@ -112,7 +67,7 @@ void reply_with_texts(Responder& responder,
 
 void run_command(Command command, std::string_view name,
                  Invocation& invocation) {
-  Responder& responder = invocation.responder;
+  const Reply& responder = invocation.responder;
   auto fail = [&](const std::string& text) {
     responder.reject(nlohmann::json(text));
   };

@@ -10,10 +10,10 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
+#include "base/compact_json.h"
 #include "base/name_case.h"
 #include "base/posix_holders.h"
 #include "base/utf8.h"
-#include "commands/dispatcher.h"
 #include "commands/lower_case_suffix.h"
 
 namespace tc {

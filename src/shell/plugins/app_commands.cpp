@@ -5,13 +5,13 @@
 namespace tc::shell {
 
 void install_app_commands(Runtime& runtime) {
-  const AppIdentity& id = runtime.setup.identity;
+  const Configuration& config = runtime.context.configuration;
   auto constant = [](nlohmann::json value) {
     return [value = std::move(value)](const nlohmann::json&, Reply reply) { reply.resolve_json(value); };
   };
-  runtime.router.add_plugin_command("plugin:app|version", constant(id.version));
-  runtime.router.add_plugin_command("plugin:app|name", constant(id.name));
-  runtime.router.add_plugin_command("plugin:app|identifier", constant(id.identifier));
+  runtime.router.add_plugin_command("plugin:app|version", constant(config.version));
+  runtime.router.add_plugin_command("plugin:app|name", constant(config.product_name));
+  runtime.router.add_plugin_command("plugin:app|identifier", constant(config.identifier));
   runtime.router.add_plugin_command("plugin:app|shell_version", constant(shell_version()));
   // Not installed from a package: there is no bundle type to report.
   runtime.router.add_plugin_command("plugin:app|bundle_type", constant(nullptr));
@@ -23,11 +23,7 @@ void install_path_commands(Runtime& runtime) {
     runtime.router.add_plugin_command(
         std::string("plugin:path|") + name,
         [&runtime, command = std::string(name)](const nlohmann::json& args, Reply reply) {
-          if (!runtime.setup.path_command) {
-            reply.reject_text(not_available_text("plugin:path|" + command));
-            return;
-          }
-          auto result = runtime.setup.path_command(command, args);
+          auto result = run_path_command(command, args, runtime.path_environment);
           if (result) reply.resolve_json(result.value());
           else reply.reject_text(result.error());
         });

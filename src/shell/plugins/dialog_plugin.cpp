@@ -56,8 +56,9 @@ std::string starting_folder(const std::string& default_path) {
 // removed meanwhile is there again instead of the chooser falling back to a
 // parent full of other programs' folders.
 void make_app_data_folder_for(const Runtime& runtime, const std::string& default_path) {
-  if (default_path.empty() || !runtime.setup.path_command) return;
-  auto folder = runtime.setup.path_command("resolve_directory", {{"directory", 14}});
+  if (default_path.empty()) return;
+  auto folder = run_path_command("resolve_directory", {{"directory", kAppDataDirectory}},
+                                 runtime.path_environment);
   if (!folder || !folder.value().is_string()) return;
   const auto& path = folder.value().get_ref<const std::string&>();
   if (!same_folder(default_path, path)) return;
@@ -206,7 +207,7 @@ void open_message(Runtime& runtime, const nlohmann::json& args, Reply reply, Mes
     return;
   }
   std::string message = args["message"].get<std::string>();
-  std::string title = text_option(args, "title", runtime.setup.window.title);
+  std::string title = text_option(args, "title", runtime.window_config().title);
   std::string level = text_option(args, "kind", "info");
   GtkMessageType type = level == "warning" ? GTK_MESSAGE_WARNING
                         : level == "error" ? GTK_MESSAGE_ERROR

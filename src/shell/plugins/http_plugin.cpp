@@ -15,7 +15,7 @@ void install_http_plugin(Runtime& runtime) {
           reply.reject_text("invalid args for command plugin:http|fetch: missing the url");
           return;
         }
-        if (runtime.setup.url_admitted && runtime.setup.url_admitted("http", url)) {
+        if (runtime.url_admitted("http", url)) {
           reply.reject_text(not_available_text("plugin:http|fetch"));
           return;
         }

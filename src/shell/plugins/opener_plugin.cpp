@@ -101,7 +101,7 @@ void install_opener_plugin(Runtime& runtime) {
           reply.reject_text("opening a URL with a named program is not available on this platform");
           return;
         }
-        if (!runtime.setup.url_admitted || !runtime.setup.url_admitted("opener", url)) {
+        if (!runtime.url_admitted("opener", url)) {
           reply.reject_text("Not allowed to open url " + url);
           return;
         }
