@@ -28,14 +28,6 @@
 namespace tc {
 namespace {
 
-bool ascii_equal_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
-  }
-  return true;
-}
-
 // Compares names with one target name; folds the target once and keeps the
 // buffers between names.
 class NameMatcher {

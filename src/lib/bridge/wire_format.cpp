@@ -1,29 +1,18 @@
 #include "bridge/wire_format.h"
 
+#include "base/ascii.h"
 #include "base/compact_json.h"
-
-#include <sys/random.h>
-
-#include <cerrno>
-#include <cstring>
+#include "base/percent_decoding.h"
+#include "base/system_random.h"
 
 namespace tc {
 
 Result<std::string> new_invocation_key() {
-  unsigned char bytes[16];
-  std::size_t got = 0;
-  while (got < sizeof bytes) {
-    ssize_t n = getrandom(bytes + got, sizeof bytes - got, 0);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return Result<std::string>::failure(std::string("cannot read the system random source: ") +
-                                          std::strerror(errno));
-    }
-    got += static_cast<std::size_t>(n);
-  }
+  auto bytes = system_random_bytes(16);
+  if (!bytes) return Result<std::string>::failure(bytes.error());
   static constexpr char kHex[] = "0123456789abcdef";
   std::string key;
-  for (unsigned char b : bytes) {
+  for (std::uint8_t b : bytes.value()) {
     key.push_back(kHex[b >> 4]);
     key.push_back(kHex[b & 15]);
   }
@@ -66,14 +55,6 @@ std::string_view media_type(std::string_view content_type) {
   return type;
 }
 
-bool same_ascii_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
 
 constexpr std::string_view kJsonContentType = "application/json";
 
@@ -81,35 +62,12 @@ constexpr std::string_view kJsonContentType = "application/json";
 
 bool is_bridge_body_type(std::string_view content_type) {
   auto type = media_type(content_type);
-  return same_ascii_ignoring_case(type, kJsonContentType) ||
-         same_ascii_ignoring_case(type, kBytesContentType);
+  return ascii_equal_ignoring_case(type, kJsonContentType) ||
+         ascii_equal_ignoring_case(type, kBytesContentType);
 }
 
 namespace {
 
-// Percent-decodes a command name; nullopt for a malformed escape.
-std::optional<std::string> decode_command_name(std::string_view text) {
-  auto hex = [](char c) -> int {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-  };
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '%') {
-      out.push_back(text[i]);
-      continue;
-    }
-    if (i + 2 >= text.size()) return std::nullopt;
-    int hi = hex(text[i + 1]), lo = hex(text[i + 2]);
-    if (hi < 0 || lo < 0) return std::nullopt;
-    out.push_back(static_cast<char>(hi * 16 + lo));
-    i += 2;
-  }
-  return out;
-}
 
 Result<nlohmann::json> parse_json_args(std::string_view command, std::string_view text) {
   if (text.empty()) return nlohmann::json::object();
@@ -126,7 +84,7 @@ Result<BridgeMessage> parse_ipc_request(std::string_view path, std::string_view 
                                         std::vector<std::uint8_t> body,
                                         std::string_view callback, std::string_view error) {
   if (path.starts_with('/')) path.remove_prefix(1);
-  auto command = decode_command_name(path);
+  auto command = percent_decode_strict(path);
   if (!command || command->empty())
     return Result<BridgeMessage>::failure("the command name of the request is malformed");
   if (!is_bridge_body_type(content_type))
@@ -134,7 +92,7 @@ Result<BridgeMessage> parse_ipc_request(std::string_view path, std::string_view 
         "the command bridge reads application/json or application/octet-stream bodies only");
   BridgeMessage message{*command, nlohmann::json(), std::string(callback), std::string(error)};
   // Parameters after ';' (charset) do not change the kind of body.
-  if (same_ascii_ignoring_case(media_type(content_type), kBytesContentType)) {
+  if (ascii_equal_ignoring_case(media_type(content_type), kBytesContentType)) {
     message.arguments = std::move(body);
     return message;
   }
