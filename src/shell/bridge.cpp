@@ -43,17 +43,14 @@ Headers reply_headers() {
           {"Access-Control-Allow-Origin", std::string(kPageOrigin)}};
 }
 
-// Ends a request without an answer: the sender sees a failed load, as for any
-// refused request, and WebKit lets go of it now rather than when the page leaves.
-void drop_request(WebKitURISchemeRequest* request) {
-  ErrorPtr error(g_error_new_literal(G_IO_ERROR, G_IO_ERROR_PERMISSION_DENIED, "refused"));
-  webkit_uri_scheme_request_finish_error(request, error.get());
-}
-
 }  // namespace
 
 void on_ipc_request(WebKitURISchemeRequest* request, gpointer data) noexcept {
-  auto* runtime = static_cast<Runtime*>(data);
+  Runtime* runtime = linked_runtime(data);
+  if (!runtime) {
+    drop_request(request);
+    return;
+  }
   bool answered_by_reply = false;
   try {
     SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);

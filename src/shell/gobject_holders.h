@@ -68,6 +68,16 @@ inline std::string take_string(gchar* owned) {
   return owned ? std::string(owned) : std::string();
 }
 
+// Connects `handler` to `signal` of `instance` with `data`, which the
+// connection owns: it is deleted when the connection ends (the instance is
+// finalized or the handler disconnected), whether or not the signal came.
+template <typename T>
+gulong connect_owning(gpointer instance, const char* signal, GCallback handler, T* data) {
+  return g_signal_connect_data(
+      instance, signal, handler, data,
+      [](gpointer owned, GClosure*) { delete static_cast<T*>(owned); }, GConnectFlags(0));
+}
+
 inline std::string error_text(const ErrorPtr& error) {
   return error ? std::string(error->message) : std::string("unknown error");
 }

@@ -5,6 +5,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <memory>
 #include <string>
 
 #include "bridge/command_router.h"
@@ -15,12 +16,20 @@
 
 namespace tc::shell {
 
+struct Runtime;
+// What a scheme registration holds: the runtime while it lives, then null.
+// Each registration owns one copy, which WebKit's destroy-notify deletes.
+using RuntimeLink = std::shared_ptr<Runtime*>;
+
 struct Runtime {
   // REQUIRES: `window_index` names one of context.configuration.windows.
   Runtime(ApplicationContext context, std::size_t window_index, CommandDispatcher dispatcher,
           PageSource page_source);
   Runtime(const Runtime&) = delete;
   Runtime& operator=(const Runtime&) = delete;
+  // Cuts every link that WebKit and GTK hold to it: the schemes' links go
+  // null, the handlers with it as data are disconnected.
+  ~Runtime();
 
   // The window record this run shows (the configuration's window `main`).
   const WindowConfig& window_config() const { return context.configuration.windows[window_index]; }
@@ -35,6 +44,7 @@ struct Runtime {
   PathEnvironment path_environment;
   CommandRouter router;
   std::string invocation_key;
+  RuntimeLink link = std::make_shared<Runtime*>(this);
   ObjectRef<WebKitUserContentManager> content_manager;
   GtkWindow* window = nullptr;      // owned by GTK's toplevel list until destroyed
   WebKitWebView* web_view = nullptr;  // owned by the window
@@ -42,6 +52,10 @@ struct Runtime {
 
 // The process's folders for the path commands, from GLib (path_environment.cpp).
 PathEnvironment process_path_environment(const std::string& identifier);
+
+// The runtime behind a scheme handler's data (a RuntimeLink), or null once it
+// has gone.
+inline Runtime* linked_runtime(gpointer data) { return **static_cast<RuntimeLink*>(data); }
 
 // Scheme handlers (schemes.cpp, bridge.cpp).
 void register_schemes(WebKitWebContext* context, Runtime& runtime);

@@ -18,6 +18,9 @@ void finish_with_text(WebKitURISchemeRequest* request, int status, const Headers
                       std::string body);
 void finish_with_bytes(WebKitURISchemeRequest* request, int status, const Headers& headers,
                        std::vector<std::uint8_t> body);
+// Ends `request` without an answer: the sender sees a failed load, and WebKit
+// lets go of it now rather than when the page leaves.
+void drop_request(WebKitURISchemeRequest* request);
 // Finishes `request` with a stream of `length` bytes; takes its own reference.
 void finish_with_stream(WebKitURISchemeRequest* request, int status, const Headers& headers,
                         GInputStream* stream, gint64 length);

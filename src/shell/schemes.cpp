@@ -29,6 +29,11 @@ void finish_with_stream(WebKitURISchemeRequest* request, int status, const Heade
   webkit_uri_scheme_request_finish_with_response(request, response.get());
 }
 
+void drop_request(WebKitURISchemeRequest* request) {
+  ErrorPtr error(g_error_new_literal(G_IO_ERROR, G_IO_ERROR_PERMISSION_DENIED, "refused"));
+  webkit_uri_scheme_request_finish_error(request, error.get());
+}
+
 namespace {
 template <typename Buffer>
 void finish_with_buffer(WebKitURISchemeRequest* request, int status, const Headers& headers,
@@ -56,7 +61,11 @@ void finish_with_bytes(WebKitURISchemeRequest* request, int status, const Header
 namespace {
 
 void on_app_request(WebKitURISchemeRequest* request, gpointer data) noexcept {
-  auto* runtime = static_cast<Runtime*>(data);
+  Runtime* runtime = linked_runtime(data);
+  if (!runtime) {
+    drop_request(request);
+    return;
+  }
   try {
     const char* path = webkit_uri_scheme_request_get_path(request);
     AssetResponse r = runtime->serve_page(path ? path : "/");
@@ -93,7 +102,11 @@ BytesPtr read_range(int fd, guint64 offset, guint64 length) {
 }
 
 void on_asset_request(WebKitURISchemeRequest* request, gpointer data) noexcept {
-  auto* runtime = static_cast<Runtime*>(data);
+  Runtime* runtime = linked_runtime(data);
+  if (!runtime) {
+    drop_request(request);
+    return;
+  }
   try {
     const char* path = webkit_uri_scheme_request_get_path(request);
     std::optional<std::string_view> range;
@@ -141,9 +154,13 @@ void on_ipc_request(WebKitURISchemeRequest* request, gpointer data) noexcept;
 
 void register_schemes(WebKitWebContext* context, Runtime& runtime) {
   auto* security = webkit_web_context_get_security_manager(context);
-  webkit_web_context_register_uri_scheme(context, "app", on_app_request, &runtime, nullptr);
-  webkit_web_context_register_uri_scheme(context, "ipc", on_ipc_request, &runtime, nullptr);
-  webkit_web_context_register_uri_scheme(context, "asset", on_asset_request, &runtime, nullptr);
+  // Each registration holds its own link, which WebKit deletes with it; the
+  // link goes null when the runtime ends, and a late request is dropped.
+  const auto link_for = [&runtime] { return new RuntimeLink(runtime.link); };
+  const GDestroyNotify unlink = [](gpointer link) { delete static_cast<RuntimeLink*>(link); };
+  webkit_web_context_register_uri_scheme(context, "app", on_app_request, link_for(), unlink);
+  webkit_web_context_register_uri_scheme(context, "ipc", on_ipc_request, link_for(), unlink);
+  webkit_web_context_register_uri_scheme(context, "asset", on_asset_request, link_for(), unlink);
   for (const char* scheme : {"app", "ipc", "asset"}) {
     webkit_security_manager_register_uri_scheme_as_secure(security, scheme);
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme);

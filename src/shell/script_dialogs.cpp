@@ -6,8 +6,13 @@ namespace tc::shell {
 
 namespace {
 
+// Owned by the native dialog's response connection, which ends with it.
 struct PendingDialog {
-  WebKitScriptDialog* dialog;  // one reference, dropped in on_response
+  explicit PendingDialog(WebKitScriptDialog* d) : dialog(webkit_script_dialog_ref(d)) {}
+  PendingDialog(const PendingDialog&) = delete;
+  PendingDialog& operator=(const PendingDialog&) = delete;
+  ~PendingDialog() { webkit_script_dialog_unref(dialog); }
+  WebKitScriptDialog* dialog;
 };
 
 void on_response(GtkDialog* native, gint response, gpointer data) noexcept {
@@ -15,8 +20,6 @@ void on_response(GtkDialog* native, gint response, gpointer data) noexcept {
   if (webkit_script_dialog_get_dialog_type(pending->dialog) == WEBKIT_SCRIPT_DIALOG_CONFIRM)
     webkit_script_dialog_confirm_set_confirmed(pending->dialog, response == GTK_RESPONSE_OK);
   webkit_script_dialog_close(pending->dialog);
-  webkit_script_dialog_unref(pending->dialog);
-  delete pending;
   gtk_widget_destroy(GTK_WIDGET(native));
 }
 
@@ -31,8 +34,7 @@ gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer d
       "%s", webkit_script_dialog_get_message(dialog));
   gtk_window_set_title(GTK_WINDOW(native), runtime->window_config().title.c_str());
   gtk_dialog_set_default_response(GTK_DIALOG(native), GTK_RESPONSE_OK);
-  auto* pending = new PendingDialog{webkit_script_dialog_ref(dialog)};
-  g_signal_connect(native, "response", G_CALLBACK(on_response), pending);
+  connect_owning(native, "response", G_CALLBACK(on_response), new PendingDialog(dialog));
   gtk_widget_show(native);
   return TRUE;
 }

@@ -34,6 +34,17 @@ Runtime::Runtime(ApplicationContext c, std::size_t index, CommandDispatcher disp
           },
           std::move(dispatcher)) {}
 
+Runtime::~Runtime() {
+  *link = nullptr;
+  if (window) g_signal_handlers_disconnect_by_data(window, this);
+  if (web_view) g_signal_handlers_disconnect_by_data(web_view, this);
+  if (content_manager) {
+    g_signal_handlers_disconnect_by_data(content_manager.get(), this);
+    webkit_user_content_manager_unregister_script_message_handler_in_world(
+        content_manager.get(), std::string(kChannelName).c_str(), std::string(kChannelWorld).c_str());
+  }
+}
+
 AssetResponse Runtime::serve_page(std::string_view path) const {
   if (page_source) return page_source(context, path);
   return serve_embedded(context.embedded_file_table, context.configuration.csp, path);
@@ -45,8 +56,11 @@ bool Runtime::url_admitted(std::string_view plugin, std::string_view url) const 
 
 namespace {
 
-void on_window_destroy(GtkWidget*, gpointer data) noexcept {
+void on_window_destroy(GtkWidget* widget, gpointer data) noexcept {
   auto* runtime = static_cast<Runtime*>(data);
+  // The web view goes with the window, and so do the handlers it has for us.
+  if (runtime->web_view) g_signal_handlers_disconnect_by_data(runtime->web_view, runtime);
+  g_signal_handlers_disconnect_by_data(widget, runtime);
   runtime->window = nullptr;
   runtime->web_view = nullptr;
   gtk_main_quit();

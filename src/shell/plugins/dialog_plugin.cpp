@@ -125,8 +125,10 @@ struct ChooserRequest {
 
 std::string take_filename(gchar* owned) { return take_string(owned); }
 
+// `data` is owned by the connection: a chooser destroyed unanswered (with its
+// parent) drops its reply, and the page's call still settles.
 void on_chooser_response(GtkDialog* dialog, gint response, gpointer data) noexcept {
-  std::unique_ptr<ChooserRequest> request(static_cast<ChooserRequest*>(data));
+  auto* request = static_cast<ChooserRequest*>(data);
   try {
     auto* chooser = GTK_FILE_CHOOSER(dialog);
     if (response != GTK_RESPONSE_ACCEPT) {
@@ -182,8 +184,8 @@ void open_chooser(Runtime& runtime, const nlohmann::json& args, Reply reply, boo
   } else {
     gtk_file_chooser_set_current_folder(chooser, starting_folder(default_path).c_str());
   }
-  auto* request = new ChooserRequest{std::move(reply), multiple};
-  g_signal_connect(dialog, "response", G_CALLBACK(on_chooser_response), request);
+  connect_owning(dialog, "response", G_CALLBACK(on_chooser_response),
+                 new ChooserRequest{std::move(reply), multiple});
   gtk_widget_show(dialog);
 }
 
@@ -194,8 +196,9 @@ struct MessageRequest {
   MessageKind kind;
 };
 
+// `data` is owned by the connection, as for the chooser.
 void on_message_response(GtkDialog* dialog, gint response, gpointer data) noexcept {
-  std::unique_ptr<MessageRequest> request(static_cast<MessageRequest*>(data));
+  auto* request = static_cast<MessageRequest*>(data);
   if (request->kind == MessageKind::message) request->reply.resolve_json(nullptr);
   else request->reply.resolve_json(response == GTK_RESPONSE_YES || response == GTK_RESPONSE_OK);
   gtk_widget_destroy(GTK_WIDGET(dialog));
@@ -232,8 +235,8 @@ void open_message(Runtime& runtime, const nlohmann::json& args, Reply reply, Mes
   }
   gtk_dialog_set_default_response(GTK_DIALOG(dialog),
                                   kind == MessageKind::ask ? GTK_RESPONSE_YES : GTK_RESPONSE_OK);
-  auto* request = new MessageRequest{std::move(reply), kind};
-  g_signal_connect(dialog, "response", G_CALLBACK(on_message_response), request);
+  connect_owning(dialog, "response", G_CALLBACK(on_message_response),
+                 new MessageRequest{std::move(reply), kind});
   gtk_widget_show(dialog);
 }
 
