@@ -46,11 +46,8 @@ Headers reply_headers() {
 }  // namespace
 
 void on_ipc_request(WebKitURISchemeRequest* request, gpointer data) noexcept {
-  Runtime* runtime = linked_runtime(data);
-  if (!runtime) {
-    drop_request(request);
-    return;
-  }
+  Runtime* runtime = linked_runtime(data, request);
+  if (!runtime) return;
   bool answered_by_reply = false;
   try {
     SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);

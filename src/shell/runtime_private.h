@@ -33,8 +33,6 @@ struct Runtime {
 
   // The window record this run shows (the configuration's window `main`).
   const WindowConfig& window_config() const { return context.configuration.windows[window_index]; }
-  // The answer for an app:// request path, still percent-encoded.
-  AssetResponse serve_page(std::string_view path) const;
   // The opener's and the HTTP client's global scopes.
   bool url_admitted(std::string_view plugin, std::string_view url) const;
 
@@ -53,9 +51,9 @@ struct Runtime {
 // The process's folders for the path commands, from GLib (path_environment.cpp).
 PathEnvironment process_path_environment(const std::string& identifier);
 
-// The runtime behind a scheme handler's data (a RuntimeLink), or null once it
-// has gone.
-inline Runtime* linked_runtime(gpointer data) { return **static_cast<RuntimeLink*>(data); }
+// The runtime behind a scheme handler's data (a RuntimeLink); once it has
+// gone, drops `request` and gives null (schemes.cpp).
+Runtime* linked_runtime(gpointer data, WebKitURISchemeRequest* request);
 
 // Scheme handlers (schemes.cpp, bridge.cpp).
 void register_schemes(WebKitWebContext* context, Runtime& runtime);

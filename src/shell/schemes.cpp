@@ -34,6 +34,12 @@ void drop_request(WebKitURISchemeRequest* request) {
   webkit_uri_scheme_request_finish_error(request, error.get());
 }
 
+Runtime* linked_runtime(gpointer data, WebKitURISchemeRequest* request) {
+  Runtime* runtime = **static_cast<RuntimeLink*>(data);
+  if (!runtime) drop_request(request);
+  return runtime;
+}
+
 namespace {
 template <typename Buffer>
 void finish_with_buffer(WebKitURISchemeRequest* request, int status, const Headers& headers,
@@ -60,15 +66,20 @@ void finish_with_bytes(WebKitURISchemeRequest* request, int status, const Header
 
 namespace {
 
+// The answer for an app:// request path, still percent-encoded: the embedded
+// page, or the page source that replaces it.
+AssetResponse serve_page(const Runtime& runtime, std::string_view path) {
+  if (runtime.page_source) return runtime.page_source(runtime.context, path);
+  return serve_embedded(runtime.context.embedded_file_table, runtime.context.configuration.csp,
+                        path);
+}
+
 void on_app_request(WebKitURISchemeRequest* request, gpointer data) noexcept {
-  Runtime* runtime = linked_runtime(data);
-  if (!runtime) {
-    drop_request(request);
-    return;
-  }
+  Runtime* runtime = linked_runtime(data, request);
+  if (!runtime) return;
   try {
     const char* path = webkit_uri_scheme_request_get_path(request);
-    AssetResponse r = runtime->serve_page(path ? path : "/");
+    AssetResponse r = serve_page(*runtime, path ? path : "/");
     finish_with_bytes(request, r.status, r.headers, std::move(r.body));
   } catch (const std::exception& e) {
     finish_with_text(request, 500, {{"Content-Type", "text/plain"}}, e.what());
@@ -102,11 +113,8 @@ BytesPtr read_range(int fd, guint64 offset, guint64 length) {
 }
 
 void on_asset_request(WebKitURISchemeRequest* request, gpointer data) noexcept {
-  Runtime* runtime = linked_runtime(data);
-  if (!runtime) {
-    drop_request(request);
-    return;
-  }
+  Runtime* runtime = linked_runtime(data, request);
+  if (!runtime) return;
   try {
     const char* path = webkit_uri_scheme_request_get_path(request);
     std::optional<std::string_view> range;

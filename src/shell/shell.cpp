@@ -45,11 +45,6 @@ Runtime::~Runtime() {
   }
 }
 
-AssetResponse Runtime::serve_page(std::string_view path) const {
-  if (page_source) return page_source(context, path);
-  return serve_embedded(context.embedded_file_table, context.configuration.csp, path);
-}
-
 bool Runtime::url_admitted(std::string_view plugin, std::string_view url) const {
   return tc::url_admitted(context.permission_checker.global_scope(plugin), url);
 }
