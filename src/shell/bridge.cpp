@@ -20,7 +20,7 @@ CommandRequest request_from(const Runtime& runtime, BridgeMessage message) {
   r.arguments = std::move(message.arguments);
   r.window_label = runtime.window_config().label;
   r.webview_label = runtime.window_config().label;
-  r.local_page = is_own_page(page);
+  r.local_page = page && is_page_url(page);
   r.page_url = page ? page : "";
   return r;
 }

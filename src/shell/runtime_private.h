@@ -33,8 +33,6 @@ struct Runtime {
 
   // The window record this run shows (the configuration's window `main`).
   const WindowConfig& window_config() const { return context.configuration.windows[window_index]; }
-  // The opener's and the HTTP client's global scopes.
-  bool url_admitted(std::string_view plugin, std::string_view url) const;
 
   ApplicationContext context;
   std::size_t window_index;
@@ -64,13 +62,7 @@ void install_navigation_lock(Runtime& runtime);
 void install_script_dialogs(Runtime& runtime);
 
 // Plugins' commands (plugins/*.cpp).
-void install_app_commands(Runtime& runtime);
-void install_path_commands(Runtime& runtime);
-void install_http_plugin(Runtime& runtime);
 void install_dialog_plugin(Runtime& runtime);
 void install_opener_plugin(Runtime& runtime);
-
-// True for a page the shell serves itself.
-bool is_own_page(const char* uri);
 
 }  // namespace tc::shell

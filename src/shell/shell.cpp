@@ -3,6 +3,7 @@
 #include "bridge/wire_format.h"
 #include "bridge/navigation_policy.h"
 #include "bridge/page_scripts.h"
+#include "bridge/plugin_commands.h"
 #include "shell/runtime_private.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
@@ -16,7 +17,6 @@ namespace tc::shell {
 
 std::string shell_version() { return TC_SHELL_VERSION; }
 
-bool is_own_page(const char* uri) { return uri && is_page_url(uri); }
 
 Runtime::Runtime(ApplicationContext c, std::size_t index, CommandDispatcher dispatcher,
                  PageSource page)
@@ -43,10 +43,6 @@ Runtime::~Runtime() {
     webkit_user_content_manager_unregister_script_message_handler_in_world(
         content_manager.get(), std::string(kChannelName).c_str(), std::string(kChannelWorld).c_str());
   }
-}
-
-bool Runtime::url_admitted(std::string_view plugin, std::string_view url) const {
-  return tc::url_admitted(context.permission_checker.global_scope(plugin), url);
 }
 
 namespace {
@@ -207,11 +203,11 @@ Result<bool> ShellBuilder::run(ApplicationContext context) {
 
   Runtime runtime(std::move(context), main_window, std::move(dispatcher_), std::move(page_source_));
   runtime.invocation_key = std::move(key).value();
-  install_app_commands(runtime);
-  install_path_commands(runtime);
+  add_app_commands(runtime.router, runtime.context.configuration, shell_version());
+  add_path_commands(runtime.router, runtime.path_environment);
   for (PluginKind p : plugins_) {
     switch (p) {
-      case PluginKind::http: install_http_plugin(runtime); break;
+      case PluginKind::http: add_http_commands(runtime.router, runtime.context.permission_checker); break;
       case PluginKind::file_system: break;  // registered; the permission set grants none of it
       case PluginKind::dialog: install_dialog_plugin(runtime); break;
       case PluginKind::opener: install_opener_plugin(runtime); break;

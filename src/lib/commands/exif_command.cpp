@@ -22,6 +22,7 @@
 
 #include "commands/exif_file_kind.h"
 #include "commands/exif_tag_names.h"
+#include "base/posix_holders.h"
 #include "base/utf8.h"
 
 // Image::AutoPtr is used below too.
@@ -63,22 +64,22 @@ class FileMapping {
     if (path.empty() || path.find('\0') != std::string::npos) return;
     // O_NONBLOCK: opening a FIFO must not wait for a writer; O_NOCTTY: a
     // terminal must not become ours.
-    const int fd =
-        open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return;
+    const UniqueFd fd(
+        open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (!fd.valid()) return;
     struct stat st;
     // Devices, FIFOs and sockets have no size to map (/dev/zero never ends).
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
+    if (fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
         static_cast<std::uint64_t>(st.st_size) <=
             static_cast<std::uint64_t>(std::numeric_limits<long>::max())) {
       const auto size = static_cast<std::size_t>(st.st_size);
-      void* data = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+      void* data = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd.get(), 0);
       if (data != MAP_FAILED) {
         data_ = static_cast<const std::uint8_t*>(data);
         size_ = size;
       }
     }
-    close(fd);  // the mapping keeps the file
+    // The holder closes the descriptor; the mapping keeps the file.
   }
   ~FileMapping() {
     if (data_ != nullptr) munmap(const_cast<std::uint8_t*>(data_), size_);

@@ -101,7 +101,7 @@ void install_opener_plugin(Runtime& runtime) {
           reply.reject_text("opening a URL with a named program is not available on this platform");
           return;
         }
-        if (!runtime.url_admitted("opener", url)) {
+        if (!url_admitted(runtime.context.permission_checker.global_scope("opener"), url)) {
           reply.reject_text("Not allowed to open url " + url);
           return;
         }
