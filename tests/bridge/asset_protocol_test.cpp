@@ -16,6 +16,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The scope that the configuration gives: every path.
+const std::vector<std::string> kAssetScopeAll{"**/*"};
+
 // encodeURIComponent as the page applies it.
 std::string encode_component(std::string_view s) {
   static const char* kHex = "0123456789ABCDEF";

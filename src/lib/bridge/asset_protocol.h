@@ -25,9 +25,6 @@ inline constexpr std::string_view kNoSniff = "nosniff";
 // The headers of an asset:// error answer (plain text and the two above).
 std::vector<std::pair<std::string, std::string>> asset_error_headers();
 
-// The scope that the configuration gives: every path.
-inline const std::vector<std::string> kAssetScopeAll{"**/*"};
-
 struct AssetPlan {
   // 200 the whole file; 206 a byte range; 403 a ".." part, a relative path, a
   // NUL byte or outside the scope; 404 nothing at the path; 416 an
