@@ -17,7 +17,6 @@ namespace tc::shell {
 
 std::string shell_version() { return TC_SHELL_VERSION; }
 
-
 Runtime::Runtime(ApplicationContext c, std::size_t index, CommandDispatcher dispatcher,
                  PageSource page)
     : context(std::move(c)),
