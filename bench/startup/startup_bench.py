@@ -246,6 +246,9 @@ def phases(runs, out):
              "Vue": r["patched"] - reply - forced, "layout": forced + r["laidOut"] - r["patched"],
              "of which style": r.get("forcedStyle", 0) + r.get("patchStyle", 0),
              "frame to pixels": listed * 1000 + offset - r["laidOut"]}
+        for name, start, *end in r["calls"]:
+            if end:
+                p[f"  {name.replace('plugin%3Apath%7C', '')}"] = end[0] - start
         if r.get("picture") and shown:
             p["preview fetch"] = r["picture"][1] - r["picture"][0]
             p["preview decode to pixels"] = shown * 1000 + offset - r["picture"][1]
