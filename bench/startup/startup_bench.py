@@ -11,7 +11,9 @@
    the key to the updated list (the name bar redrawn) and to the next preview
    drawn, and the time from the chooser's Return to the list drawn. A build
    with the test-page hook (TC_BUILD_TESTS=ON) serves a copy of the page that
-   loads probe.js, which splits each key press into its phases. Prints the
+   loads probe.js, which splits each key press into its phases (calls,
+   Vue, layout with its style share, frame to pixels, preview fetch and
+   decode) and times each call's round trip. Prints the
    ratios against their goals with the load average.
    TC_BENCH_SKIP_STARTUP=1 leaves out part 1.
 
@@ -246,9 +248,14 @@ def phases(runs, out):
              "Vue": r["patched"] - reply - forced, "layout": forced + r["laidOut"] - r["patched"],
              "of which style": r.get("forcedStyle", 0) + r.get("patchStyle", 0),
              "frame to pixels": listed * 1000 + offset - r["laidOut"]}
+        # Each call's round trip; the preview's join, asked during the update,
+        # answers only after the frame.
         for name, start, *end in r["calls"]:
+            label = f"  {name.replace('plugin%3Apath%7C', '')}"
+            while label in p:
+                label += " again"
             if end:
-                p[f"  {name.replace('plugin%3Apath%7C', '')}"] = end[0] - start
+                p[label] = end[0] - start
         if r.get("picture") and shown:
             p["preview fetch"] = r["picture"][1] - r["picture"][0]
             p["preview decode to pixels"] = shown * 1000 + offset - r["picture"][1]
