@@ -22,6 +22,11 @@ PRIMARY = (64, 158, 255)
 CURRENT_ROW = (220, 244, 220)
 IMAGE_BUTTON, RAW_BUTTON = (745, 25), (745, 60)
 STEPS = ("start", "folders", "down3", "j")
+# WebKit paints each tile on a GPU or a CPU worker, whichever is free, and the
+# two antialias text and scale pictures differently: two runs of one build then
+# differ by thousands of pixels. Tiles painted by the GPU workers alone (the
+# library's default preference) give the same pixels run after run.
+PAINTING = {"WEBKIT_SKIA_CPU_PAINTING_THREADS": "0"}
 
 # Pictures with gradients and edges, so that a change in scaling or
 # compositing shows in the preview's pixels.
@@ -63,7 +68,7 @@ def take(app, out_dir, shots):
         root = f"/tmp/tc-page-screens/{shots}"
         shutil.rmtree(root, ignore_errors=True)
         img, raw = make_folders(root, shots)
-        s.start_app()
+        s.start_app(PAINTING)
         wait_for("the page", lambda: s.screenshot().count((680, 8, 115, 70), PRIMARY, step=2) > 800, timeout=60)
         saved = {}
 

@@ -29,6 +29,13 @@ new PerformanceObserver((list) => {
   }
 }).observe({ type: 'resource', buffered: true })
 
+// A computed colour brings the whole page's style up to date, not its layout.
+function styleOnly(r, name) {
+  const start = clock()
+  void getComputedStyle(document.body).color
+  r[name] = clock() - start
+}
+
 // The first read that forces layout during the update (the library's
 // scrollbar reads its sizes when it updates) marks the end of Vue's own work.
 for (const name of ['scrollHeight', 'clientHeight', 'offsetHeight']) {
@@ -39,6 +46,7 @@ for (const name of ['scrollHeight', 'clientHeight', 'offsetHeight']) {
     get() {
       if (!run || run.layoutStart || run.patched || !run.replied) return get.call(this)
       run.layoutStart = clock()
+      styleOnly(run, 'forcedStyle')
       const value = get.call(this)
       run.layoutEnd = clock()
       return value
@@ -51,6 +59,7 @@ for (const name of ['scrollHeight', 'clientHeight', 'offsetHeight']) {
 new MutationObserver(() => {
   if (!run || run.patched) return
   run.patched = clock()
+  styleOnly(run, 'patchStyle')
   document.querySelector('.list')?.getBoundingClientRect()
   void document.body.offsetHeight
   run.laidOut = clock()

@@ -11,7 +11,9 @@
    the key to the updated list (the name bar redrawn) and to the next preview
    drawn, and the time from the chooser's Return to the list drawn. A build
    with the test-page hook (TC_BUILD_TESTS=ON) serves a copy of the page that
-   loads probe.js, which splits each key press into its phases. Prints the
+   loads probe.js, which splits each key press into its phases (calls,
+   Vue, layout with its style share, frame to pixels, preview fetch and
+   decode) and times each call's round trip. Prints the
    ratios against their goals with the load average.
    TC_BENCH_SKIP_STARTUP=1 leaves out part 1.
 
@@ -145,16 +147,12 @@ def make_pictures(root, kind):
 
 def make_folder(root, shots, pictures):
     """shots camera-style names, hard links to the pictures (no disk cost),
-    neighbours in listing order never sharing a picture."""
+    neighbours in the list's order (open_folder sorts by name) never sharing
+    a picture, so that every "j" and ArrowDown changes the preview."""
     folder = os.path.join(root, "jpg")
     os.makedirs(folder)
-    names = [f"DSC_{i:05d}.JPG" for i in range(shots)]
-    for n in names:
-        os.link(pictures[0], os.path.join(folder, n))
-    for pos, n in enumerate(os.listdir(folder)):  # the order open_folder reads
-        path = os.path.join(folder, n)
-        os.unlink(path)
-        os.link(pictures[pos % len(pictures)], path)
+    for i in range(shots):
+        os.link(pictures[i % len(pictures)], os.path.join(folder, f"DSC_{i:05d}.JPG"))
     return folder
 
 
@@ -248,7 +246,16 @@ def phases(runs, out):
         forced = r["layoutEnd"] - r["layoutStart"] if "layoutStart" in r else 0
         p = {"key delivery": r["t"] - (sent * 1000 + offset), "calls": reply - r["t"],
              "Vue": r["patched"] - reply - forced, "layout": forced + r["laidOut"] - r["patched"],
+             "of which style": r.get("forcedStyle", 0) + r.get("patchStyle", 0),
              "frame to pixels": listed * 1000 + offset - r["laidOut"]}
+        # Each call's round trip; the preview's join, asked during the update,
+        # answers only after the frame.
+        for name, start, *end in r["calls"]:
+            label = f"  {name.replace('plugin%3Apath%7C', '')}"
+            while label in p:
+                label += " again"
+            if end:
+                p[label] = end[0] - start
         if r.get("picture") and shown:
             p["preview fetch"] = r["picture"][1] - r["picture"][0]
             p["preview decode to pixels"] = shown * 1000 + offset - r["picture"][1]
