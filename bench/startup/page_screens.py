@@ -42,9 +42,9 @@ def make_folders(root, shots):
     os.makedirs(img)
     os.makedirs(raw)
     samples = []
-    for i, spec in enumerate(PICTURES):
+    for i, fill in enumerate(PICTURES):
         path = os.path.join(root, f"sample{i}.jpg")
-        subprocess.run(["convert", "-size", "640x427", spec, "-fill", "white", "-draw", "rectangle 40,40 200,160",
+        subprocess.run(["convert", "-size", "640x427", fill, "-fill", "white", "-draw", "rectangle 40,40 200,160",
                         "-quality", "92", path], check=True)
         samples.append(open(path, "rb").read())
     for i in range(1, shots + 1):
