@@ -17,7 +17,9 @@
    ratios against their goals with the load average.
    TC_BENCH_SKIP_STARTUP=1 leaves out part 1.
 
-usage: startup_bench.py APP BARE_WINDOW X_PROBE DIST_DIR [RUNS]
+usage: startup_bench.py APP BARE_WINDOW X_PROBE DIST_DIR [RUNS] [PROBE_APP]
+   PROBE_APP: the test executable (tessaray-corvelle-e2e), which has the
+   test-page hook; part 2 runs it when given, part 1 always runs APP.
 """
 
 import json
@@ -320,9 +322,10 @@ def j_and_open(app, xprobe, dist, presses):
 def main():
     app, bare, xprobe, dist = sys.argv[1:5]
     runs = int(sys.argv[5]) if len(sys.argv) > 5 else 7
+    probe_app = sys.argv[6] if len(sys.argv) > 6 else app
     if os.environ.get("TC_BENCH_SKIP_STARTUP") != "1":
         startup(app, bare, xprobe, dist, runs)
-    j_and_open(app, xprobe, dist, 7)
+    j_and_open(probe_app, xprobe, dist, 7)
 
 
 if __name__ == "__main__":
