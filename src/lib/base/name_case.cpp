@@ -90,7 +90,7 @@ void upper_case_key(std::string_view name, std::string& key) {
   for (; i < name.size(); ++i) {
     const char c = name[i];
     if (static_cast<unsigned char>(c) >= 0x80) break;
-    key += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    key += ascii_upper(c);
   }
   const auto* bytes = reinterpret_cast<const uint8_t*>(name.data());
   const auto length = static_cast<int32_t>(name.size());
