@@ -15,7 +15,8 @@
    Vue, layout with its style share, frame to pixels, preview fetch and
    decode) and times each call's round trip. Prints the
    ratios against their goals with the load average.
-   TC_BENCH_SKIP_STARTUP=1 leaves out part 1.
+   TC_BENCH_SKIP_STARTUP=1 leaves out part 1; TC_BENCH_J_ONLY=1 runs only
+   the 50, 5,000 and 5,000-24MP cases of part 2.
 
 usage: startup_bench.py APP BARE_WINDOW X_PROBE DIST_DIR [RUNS] [PROBE_APP]
    PROBE_APP: the test executable (tessaray-corvelle-e2e), which has the
@@ -272,26 +273,29 @@ def med(xs):
 
 def j_and_open(app, xprobe, dist, presses):
     load_before = os.getloadavg()
-    cases = {
-        "50": session_case(app, xprobe, dist, 50, "small", presses),
-        "5000": session_case(app, xprobe, dist, 5000, "small", presses, arrows=presses),
-        "5000 24MP": session_case(app, xprobe, dist, 5000, "24 MP", presses),
-        "10000": session_case(app, xprobe, dist, 10000, "small", presses),
-        "50000": session_case(app, xprobe, dist, 50000, "small", 3),
+    plan = {
+        "50": (50, "small", presses, 0),
+        "5000": (5000, "small", presses, presses),
+        "5000 24MP": (5000, "24 MP", presses, 0),
+        "10000": (10000, "small", presses, 0),
+        "50000": (50000, "small", 3, 0),
     }
+    if os.environ.get("TC_BENCH_J_ONLY") == "1":
+        plan = {k: plan[k] for k in ("50", "5000", "5000 24MP")}
+    cases = {k: session_case(app, xprobe, dist, shots, kind, n, arrows=a) for k, (shots, kind, n, a) in plan.items()}
     load_after = os.getloadavg()
     ms = lambda xs: med([(b - a) * 1000 for a, b, _ in xs])
     j = {k: ms(v["j"]) for k, v in cases.items()}
     down = ms(cases["5000"]["down"])
     print(f"load average (1/5/15 min) before {load_before[0]:.1f}/{load_before[1]:.1f}/{load_before[2]:.1f}, "
           f"after {load_after[0]:.1f}/{load_after[1]:.1f}/{load_after[2]:.1f}, on {os.cpu_count()} CPUs")
-    print(f'"j" to the list updated, median of {presses}: 50 shots {j["50"]:.0f} ms, 5,000 {j["5000"]:.0f} ms, '
-          f'5,000 with 24 MP pictures {j["5000 24MP"]:.0f} ms, 10,000 {j["10000"]:.0f} ms, 50,000 {j["50000"]:.0f} ms')
+    print(f'"j" to the list updated, median of {presses}: ' +
+          ", ".join(f"{k} shots {v:.0f} ms" for k, v in j.items()))
     print(f"ArrowDown to the list updated at 5,000 shots: {down:.0f} ms")
     pic = lambda k: med([(c - a) * 1000 if c else None for a, _, c in cases[k]["j"]])
     print(f'"j" to the next preview drawn: 5,000 small {pic("5000"):.0f} ms, 5,000 24 MP {pic("5000 24MP"):.0f} ms')
-    print(f"opening (Return in the chooser to the list drawn): 5,000 shots {cases['5000']['open']:.2f} s, "
-          f"50,000 shots {cases['50000']['open']:.2f} s")
+    print("opening (Return in the chooser to the list drawn): " +
+          ", ".join(f"{k} shots {v['open']:.2f} s" for k, v in cases.items() if k in ("5000", "50000")))
     layout = {}
     for k, v in cases.items():
         if not v["phases"]:
@@ -310,8 +314,9 @@ def j_and_open(app, xprobe, dist, presses):
         ('"j" at 5,000 / "j" at 50', j["5000"] / j["50"], 1.5),
         ('"j" with 24 MP / with small pictures (5,000)', j["5000 24MP"] / j["5000"], 1.3),
         ('ArrowDown at 5,000 / "j" at 50', down / j["50"], 1.1),
-        ("opening 50,000 / opening 5,000", cases["50000"]["open"] / cases["5000"]["open"], 11),
     ]
+    if "50000" in cases:
+        ratios.append(("opening 50,000 / opening 5,000", cases["50000"]["open"] / cases["5000"]["open"], 11))
     if "10000" in layout and "5000" in layout:
         ratios.append(("layout after a row change at 10,000 / at 5,000", layout["10000"] / layout["5000"], 2.2))
     for name, value, goal in ratios:

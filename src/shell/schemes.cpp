@@ -1,6 +1,7 @@
 // The application origin (app://) and the local-file protocol (asset://).
 #include "shell/bounded_input_stream.h"
 #include "shell/gobject_holders.h"
+#include "shell/memory_answer_stream.h"
 #include "shell/runtime_private.h"
 #include "shell/scheme_response_private.h"
 #include "bridge/asset_protocol.h"
@@ -49,7 +50,7 @@ void finish_with_buffer(WebKitURISchemeRequest* request, int status, const Heade
   BytesPtr bytes(g_bytes_new_with_free_func(heap->data(), heap->size(),
                                             [](gpointer p) { delete static_cast<Buffer*>(p); },
                                             heap));
-  auto stream = ObjectRef<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(bytes.get()));
+  auto stream = ObjectRef<GInputStream>::adopt(new_memory_answer_stream(bytes.get()));
   finish_with_stream(request, status, headers, stream.get(), size);
 }
 }  // namespace
@@ -137,7 +138,7 @@ void on_asset_request(WebKitURISchemeRequest* request, gpointer data) noexcept {
         finish_with_text(request, 500, asset_error_headers(), g_strerror(errno));
         return;
       }
-      stream = ObjectRef<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(bytes.get()));
+      stream = ObjectRef<GInputStream>::adopt(new_memory_answer_stream(bytes.get()));
       finish_with_stream(request, a.status, a.headers, stream.get(), gint64(a.length));
       return;
     }
