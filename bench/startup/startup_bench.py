@@ -330,7 +330,7 @@ def main():
     probe_app = sys.argv[6] if len(sys.argv) > 6 else app
     if os.environ.get("TC_BENCH_SKIP_STARTUP") != "1":
         startup(app, bare, xprobe, dist, runs)
-    j_and_open(probe_app, xprobe, dist, 7)
+    j_and_open(probe_app, xprobe, dist, 14)
 
 
 if __name__ == "__main__":
