@@ -42,16 +42,20 @@ Runtime* linked_runtime(gpointer data, WebKitURISchemeRequest* request) {
 }
 
 namespace {
+void finish_from_memory(WebKitURISchemeRequest* request, int status, const Headers& headers,
+                        GBytes* bytes) {
+  auto stream = ObjectRef<GInputStream>::adopt(new_memory_answer_stream(bytes));
+  finish_with_stream(request, status, headers, stream.get(), gint64(g_bytes_get_size(bytes)));
+}
+
 template <typename Buffer>
 void finish_with_buffer(WebKitURISchemeRequest* request, int status, const Headers& headers,
                         Buffer body) {
-  auto size = gint64(body.size());
   auto* heap = new Buffer(std::move(body));
   BytesPtr bytes(g_bytes_new_with_free_func(heap->data(), heap->size(),
                                             [](gpointer p) { delete static_cast<Buffer*>(p); },
                                             heap));
-  auto stream = ObjectRef<GInputStream>::adopt(new_memory_answer_stream(bytes.get()));
-  finish_with_stream(request, status, headers, stream.get(), size);
+  finish_from_memory(request, status, headers, bytes.get());
 }
 }  // namespace
 
@@ -128,7 +132,6 @@ void on_asset_request(WebKitURISchemeRequest* request, gpointer data) noexcept {
       return;
     }
     // A plan of 200 or 206 holds the open file it was planned from.
-    ObjectRef<GInputStream> stream;
     if (a.length <= kReadWholeLimit) {
       // Read here, in one go: a file stream's asynchronous reads each hop to
       // GLib's worker threads 8 KiB at a time, which holds a large picture
@@ -138,15 +141,14 @@ void on_asset_request(WebKitURISchemeRequest* request, gpointer data) noexcept {
         finish_with_text(request, 500, asset_error_headers(), g_strerror(errno));
         return;
       }
-      stream = ObjectRef<GInputStream>::adopt(new_memory_answer_stream(bytes.get()));
-      finish_with_stream(request, a.status, a.headers, stream.get(), gint64(a.length));
+      finish_from_memory(request, a.status, a.headers, bytes.get());
       return;
     }
     if (lseek(a.file.get(), off_t(a.offset), SEEK_SET) < 0) {
       finish_with_text(request, 500, asset_error_headers(), "cannot seek in the file");
       return;
     }
-    stream = ObjectRef<GInputStream>::adopt(g_unix_input_stream_new(a.file.release(), TRUE));
+    auto stream = ObjectRef<GInputStream>::adopt(g_unix_input_stream_new(a.file.release(), TRUE));
     auto bounded = ObjectRef<GInputStream>::adopt(
         new_bounded_input_stream(stream.get(), a.length));
     finish_with_stream(request, a.status, a.headers, bounded.get(), gint64(a.length));
