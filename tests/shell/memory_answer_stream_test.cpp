@@ -85,10 +85,9 @@ TEST(MemoryAnswerStream, ReadsAtOnceAndStopsWhenCancelled) {
   EXPECT_EQ(g_input_stream_read(stream.get(), buffer, 4, nullptr, nullptr), 4);
   auto cancellable = ObjectRef<GCancellable>::adopt(g_cancellable_new());
   g_cancellable_cancel(cancellable.get());
-  ErrorPtr error;
   GError* raw = nullptr;
   EXPECT_EQ(g_input_stream_read(stream.get(), buffer, sizeof buffer, cancellable.get(), &raw), -1);
-  error.reset(raw);
+  ErrorPtr error(raw);
   EXPECT_TRUE(g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED));
   EXPECT_EQ(g_input_stream_read(stream.get(), buffer, sizeof buffer, nullptr, nullptr), 6);
   EXPECT_EQ(std::string(buffer, 6), "456789");
