@@ -375,12 +375,34 @@ class Session:
     def close_window(self, timeout=30):
         """Closes the main window as a user does (Alt+F4 to the window manager)
         and returns the exit code."""
-        self.focus()
-        self.xdo("key", "alt+F4")
+        # Now and then (once in about a hundred runs, a second or so after
+        # start) openbox's key grab is not in place and Alt+F4 reaches the
+        # application as an ordinary key; a user would press it again, and so
+        # do we.
+        for attempt in range(3):
+            self.focus()
+            self.xdo("key", "alt+F4")
+            try:
+                wait_for("the main window to close", lambda: self.window not in self.windows(), timeout=5)
+                break
+            except TestFailure:
+                active = self.xdo("getactivewindow", check=False).strip()
+                print(f"Alt+F4 left the window open (active window {active or 'none'}, ours {self.window});"
+                      " pressing it again")
         try:
             return self.app.wait(timeout=timeout)
         except subprocess.TimeoutExpired:
-            raise TestFailure("the application did not exit after its window was closed")
+            raise TestFailure("the application did not exit after its window was closed\n" + self.hang_report())
+
+    def hang_report(self):
+        """What a hung application is doing: its windows and every thread's stack."""
+        windows = self.xdo("search", "--pid", self.app.pid, check=False).split()
+        lines = [f"windows still mapped: {len(self.windows())} of {len(windows)}"]
+        if shutil.which("gdb"):
+            r = subprocess.run(["gdb", "-p", str(self.app.pid), "-batch", "-nx", "-ex", "thread apply all bt 30"],
+                               capture_output=True, timeout=120)
+            lines.append(r.stdout.decode(errors="replace"))
+        return "\n".join(lines)
 
     def close_and_expect_clean_exit(self):
         """Closes the window as a user does; the run must end with exit code 0
