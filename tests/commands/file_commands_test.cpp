@@ -128,6 +128,7 @@ TEST_F(OpenFolderTest, ListsInUpperCaseNameOrder) {
       "B.jpg",  // after "a" although "B" < "a" in bytes
       "DSC_0001.JPG",
       "dsc_0002.jpg",
+      "DSC_0010\x01.jpg",  // a low byte after eight equal ones
       "DSC_0010.JPG",
       "DSC_0010a.JPG",  // "." before "A"
       "I.jpg",          // ı (U+0131) upper-cases to I
@@ -136,6 +137,7 @@ TEST_F(OpenFolderTest, ListsInUpperCaseNameOrder) {
       "IMGA.jpg",  // every letter is 0x41..0x5A after upper-casing,
       "img_.jpg",  // so "_" (0x5F) comes after them
       "SS.jpg",
+      "z\x01.jpg",  // a low byte within the first eight
       "z.jpg",
       "\u00C4.jpg",  // Ä and ä both upper-case to U+00C4
       "\u00E4.jpg",

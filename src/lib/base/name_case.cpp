@@ -19,6 +19,9 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "base/ascii.h"
 #include "base/case_map.h"
@@ -154,23 +157,41 @@ std::optional<std::string> find_entry_ignoring_case(std::string_view path) {
 }
 
 void sort_by_upper_case_name(std::vector<std::string>& names) {
-  // Each key is made once, not at every comparison.
-  struct Keyed {
-    std::string key;
-    std::string name;
+  // Each key is made once, into one buffer. Camera names differ early
+  // ("DSC_0001"), so a comparison mostly ends at the first eight bytes of the
+  // keys, held as one number whose order is theirs.
+  struct Entry {
+    std::uint64_t head;
+    std::size_t offset;
+    std::size_t length;
+    std::size_t index;
   };
-  std::vector<Keyed> keyed(names.size());
+  std::string keys;
+  std::string key;
+  std::vector<Entry> entries(names.size());
   for (std::size_t i = 0; i < names.size(); ++i) {
-    upper_case_key(names[i], keyed[i].key);
-    keyed[i].name = std::move(names[i]);
+    upper_case_key(names[i], key);
+    std::uint64_t head = 0;
+    for (std::size_t b = 0; b < 8; ++b) {
+      head = (head << 8) | (b < key.size() ? static_cast<unsigned char>(key[b]) : 0u);
+    }
+    entries[i] = {head, keys.size(), key.size(), i};
+    keys += key;
   }
-  std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
-    const int by_key = a.key.compare(b.key);
-    return by_key != 0 ? by_key < 0 : a.name < b.name;
+  const auto key_of = [&keys](const Entry& e) {
+    return std::string_view(keys).substr(e.offset, e.length);
+  };
+  std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
+    // Zero padding makes equal heads of keys that still differ (a key ending
+    // early, or a NUL), so only unequal heads decide alone.
+    if (a.head != b.head) return a.head < b.head;
+    const int by_key = key_of(a).compare(key_of(b));
+    return by_key != 0 ? by_key < 0 : names[a.index] < names[b.index];
   });
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    names[i] = std::move(keyed[i].name);
-  }
+  std::vector<std::string> sorted;
+  sorted.reserve(names.size());
+  for (const Entry& e : entries) sorted.push_back(std::move(names[e.index]));
+  names.swap(sorted);
 }
 
 }  // namespace tc
