@@ -25,6 +25,7 @@ usage: startup_bench.py APP BARE_WINDOW X_PROBE DIST_DIR [RUNS] [PROBE_APP]
 
 import json
 import os
+import random
 import shutil
 import signal
 import statistics
@@ -222,7 +223,10 @@ def session_case(app, xprobe, dist, shots, kind, presses, arrows=0):
                 sent, listed = float(r[0]), float(r[1])
                 shown = float(r[2]) if r[2] != "none" else None
                 out[key].append((sent, listed, shown))
-                time.sleep(rest)
+                # A random part spreads the presses over the display's frame
+                # ticks; presses at a fixed beat would all meet the same phase
+                # and move a run's median by up to a frame.
+                time.sleep(rest + random.uniform(0, 0.034))
         left = len([n for n in os.listdir(folder) if n.endswith(".JPG")])  # not .del
         if left != shots - presses:
             raise TestFailure(f"{shots - left} files moved for {presses} presses")
