@@ -63,6 +63,9 @@ new MutationObserver(() => {
   document.querySelector('.list')?.getBoundingClientRect()
   void document.body.offsetHeight
   run.laidOut = clock()
+  // The page's next rendering update: the wait for it is part of the frame.
+  const r = run
+  requestAnimationFrame(() => { r.rendering = clock() })
 }).observe(document, { subtree: true, childList: true, attributes: true, characterData: true })
 
 window.addEventListener('keydown', (event) => {

@@ -255,6 +255,8 @@ def phases(runs, out):
              "Vue": r["patched"] - reply - forced, "layout": forced + r["laidOut"] - r["patched"],
              "of which style": r.get("forcedStyle", 0) + r.get("patchStyle", 0),
              "frame to pixels": listed * 1000 + offset - r["laidOut"]}
+        if "rendering" in r:
+            p["  of which to the rendering update"] = r["rendering"] - r["laidOut"]
         # Each call's round trip; the preview's join, asked during the update,
         # answers only after the frame.
         for name, start, *end in r["calls"]:

@@ -441,6 +441,28 @@ describe('keys', () => {
     expect(names()).toEqual(['b', 'c', 'd'])
   })
 
+  // Frames asked for during a move keep WebKit's next rendering update due when
+  // the new list arrives; a loop that outlived its move would run for ever.
+  it('a move asks for frames while its calls answer, and none once its list is reloaded', async () => {
+    const shell = await ready()
+    const frames = vi.spyOn(window, 'requestAnimationFrame')
+    shell.hold('open_folder')
+    await pressAndSettle('j')
+    await afterFrame()
+    await afterFrame()
+    expect(frames.mock.calls.length).toBeGreaterThanOrEqual(4)
+    for (const p of shell.pending) p.settle()
+    await flushPromises()
+    await afterFrame()
+    await afterFrame()
+    const settled = frames.mock.calls.length
+    await afterFrame()
+    await afterFrame()
+    // The two asked for by afterFrame itself.
+    expect(frames.mock.calls.length).toBe(settled + 2)
+    expect(names()).toEqual(['b', 'c', 'd'])
+  })
+
   // A folder not chosen has nothing to move: joining "" would hand movefile_to
   // a relative path, taken from the process's working folder.
   it.each([
