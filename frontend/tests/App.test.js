@@ -50,9 +50,11 @@ const names = () => rows().map((r) => r.name)
 const currentRow = () => rows().findIndex((r) => r.current)
 const fileNameBar = () => wrapper.find('.filename .text').text()
 const buttonTexts = () => wrapper.findAll('.operate .el-button').map((b) => b.text())
-// The preview takes a new address in the frame after the list's update.
+// The preview takes a new address once the frame after the list's update is
+// done: after two animation frames.
+const framesPerWait = 2
 async function afterFrame() {
-  await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve)))
+  await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(resolve))))
   await flushPromises()
 }
 const previewSrc = () => wrapper.find('.preview img').attributes('src')
@@ -458,8 +460,8 @@ describe('keys', () => {
     const settled = frames.mock.calls.length
     await afterFrame()
     await afterFrame()
-    // The two asked for by afterFrame itself.
-    expect(frames.mock.calls.length).toBe(settled + 2)
+    // Only those asked for by afterFrame itself.
+    expect(frames.mock.calls.length).toBe(settled + 2 * framesPerWait)
     expect(names()).toEqual(['b', 'c', 'd'])
   })
 
