@@ -465,6 +465,20 @@ describe('keys', () => {
     expect(names()).toEqual(['b', 'c', 'd'])
   })
 
+  it('a move whose listing never answers stops asking for frames', async () => {
+    const shell = await ready()
+    const due = []
+    vi.spyOn(window, 'requestAnimationFrame').mockImplementation((callback) => due.push(callback))
+    shell.hold('open_folder')
+    await pressAndSettle('j')
+    for (let frame = 0; frame < 100 && due.length; frame++) {
+      for (const callback of due.splice(0)) callback(performance.now())
+      await flushPromises()
+    }
+    expect(due).toEqual([])
+    expect(shell.pending.length).toBe(1)
+  })
+
   // A folder not chosen has nothing to move: joining "" would hand movefile_to
   // a relative path, taken from the process's working folder.
   it.each([
