@@ -41,11 +41,13 @@ TEST(NameCase, EqualIgnoringCase) {
   }
 }
 
-class FindEntryIgnoringCase : public ::testing::Test {
+class FindEntryIgnoringExtensionCase : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* name : {"DSC_0005.JPG", "exact.jpg", "EXACT.JPG", "a.JPG",
-                             "a.Jpg", "é.JPG", "b\xFF.JPG", "sub/x.jpg"}) {
+    for (const char* name :
+         {"DSC_0005.JPG", "exact.jpg", "EXACT.JPG", "x.Jpg", "x.JPG", "é.JPG",
+          "b\xFF.JPG", "sub/x.jpg", "IMG_1.JPG", "img_1.jpg", "IMG_2.JPG",
+          "pano.tif.JPG", "NOEXT"}) {
       fs::create_directories((dir_ / name).parent_path());
       std::ofstream(dir_ / name) << name;
     }
@@ -57,46 +59,61 @@ class FindEntryIgnoringCase : public ::testing::Test {
   const fs::path& dir_ = temp_.path();
 };
 
-TEST_F(FindEntryIgnoringCase, FindsTheOneEntryOfThatNameIgnoringCase) {
+TEST_F(FindEntryIgnoringExtensionCase, FindsTheEntryWhoseExtensionDiffersInCase) {
   struct Case {
     std::string asked;
     std::optional<std::string> found;
   } cases[] = {
       {"DSC_0005.JPG", "DSC_0005.JPG"},
       {"DSC_0005.jpg", "DSC_0005.JPG"},
-      {"É.jpg", "é.JPG"},
+      {"é.jpg", "é.JPG"},
       // The exact spelling wins over the others that match.
       {"exact.jpg", "exact.jpg"},
-      // Several match and none exactly: a guess could pick the wrong file.
+      {"EXACT.jpg", "EXACT.JPG"},
+      // Case twins are two shots: each name reaches its own file.
+      {"IMG_1.jpg", "IMG_1.JPG"},
+      {"img_1.jpg", "img_1.jpg"},
+      // A RAW-only shot "img_2" beside the image shot "IMG_2" has no image.
+      {"img_2.jpg", std::nullopt},
+      {"dsc_0005.jpg", std::nullopt},
+      {"É.jpg", std::nullopt},
       {"Exact.jpg", std::nullopt},
-      {"a.jpg", std::nullopt},
+      // Several match: the first in open_folder's order, then the next.
+      {"x.jpg", "x.JPG"},
+      // The extension is the last one only.
+      {"pano.tif.jpg", "pano.tif.JPG"},
+      {"pano.TIF.jpg", std::nullopt},
+      {"pano.jpg", std::nullopt},
+      {"noext", std::nullopt},
       {"missing.jpg", std::nullopt},
       {"DSC_0005.jpeg", std::nullopt},
       {"b\uFFFD.jpg", std::nullopt},
-      {"dsc_0005.jpg/", std::nullopt},
+      {"DSC_0005.jpg/", std::nullopt},
       {"..", std::nullopt},
-      // Only the last component is looked up ignoring case.
+      // Only the last component is looked up.
       {"SUB/x.jpg", std::nullopt},
       {"missing/DSC_0005.jpg", std::nullopt},
-      {"sub/X.JPG", "sub/x.jpg"},
+      {"sub/x.JPG", "sub/x.jpg"},
       // The folder text stays as written.
-      {"/dsc_0005.jpg", "/DSC_0005.JPG"},
+      {"/DSC_0005.jpg", "/DSC_0005.JPG"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.asked);
     std::optional<std::string> want;
     if (c.found) want = at(*c.found);
-    EXPECT_EQ(find_entry_ignoring_case(at(c.asked)), want);
+    EXPECT_EQ(find_entry_ignoring_extension_case(at(c.asked)), want);
   }
-  EXPECT_EQ(find_entry_ignoring_case(""), std::nullopt);
-  EXPECT_EQ(find_entry_ignoring_case(std::string("/a\0b", 4)), std::nullopt);
+  EXPECT_EQ(find_entry_ignoring_extension_case(""), std::nullopt);
+  EXPECT_EQ(find_entry_ignoring_extension_case(std::string("/a\0b", 4)), std::nullopt);
+  fs::remove(dir_ / "x.JPG");
+  EXPECT_EQ(find_entry_ignoring_extension_case(at("x.jpg")), at("x.Jpg"));
 }
 
-TEST_F(FindEntryIgnoringCase, ABareNameIsLookedUpInTheCurrentFolder) {
+TEST_F(FindEntryIgnoringExtensionCase, ABareNameIsLookedUpInTheCurrentFolder) {
   const fs::path saved = fs::current_path();
   fs::current_path(dir_);
   const std::optional<std::string> found =
-      find_entry_ignoring_case("dsc_0005.jpg");
+      find_entry_ignoring_extension_case("DSC_0005.jpg");
   fs::current_path(saved);
   EXPECT_EQ(found, "DSC_0005.JPG");
 }

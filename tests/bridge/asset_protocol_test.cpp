@@ -217,12 +217,14 @@ TEST_F(AssetProtocol, TheLowerCaseExtensionServesTheUpperCaseFile) {
     EXPECT_EQ(p.content_type, "image/jpeg");
     EXPECT_TRUE(p.file.valid());
   }
-  // Two candidates: serve neither.
-  write("a.JPG", "one");
+  // The same rule as the move: twins are served the first as listed, and a
+  // RAW-only shot "dsc_0005" never previews another shot's picture.
   write("a.Jpg", "two");
-  AssetPlan ambiguous = plan(dir_.string() + "/a.jpg");
-  EXPECT_EQ(ambiguous.status, 404);
-  EXPECT_FALSE(ambiguous.file.valid());
+  write("a.JPG", "one");
+  EXPECT_EQ(plan(dir_.string() + "/a.jpg").path, dir_.string() + "/a.JPG");
+  AssetPlan other_shot = plan(dir_.string() + "/dsc_0005.jpg");
+  EXPECT_EQ(other_shot.status, 404);
+  EXPECT_FALSE(other_shot.file.valid());
 }
 
 TEST_F(AssetProtocol, UnreadableFileIs500) {

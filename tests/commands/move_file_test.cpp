@@ -96,15 +96,39 @@ TEST_F(MoveFileTest, AnUpperCaseFileIsFoundFromTheLowerCaseExtension) {
   }
 }
 
-TEST_F(MoveFileTest, SeveralFilesMatchingIgnoringCaseMoveNone) {
-  write_file(dir_ / "a.JPG", "one");
-  write_file(dir_ / "a.Jpg", "two");
-  auto reply = movefile_to(dir_ / "a.jpg");
-  ASSERT_FALSE(reply.ok());
-  EXPECT_EQ(reply.error(), kSourceMissingError);
-  EXPECT_EQ(read_file(dir_ / "a.JPG"), "one");
-  EXPECT_EQ(read_file(dir_ / "a.Jpg"), "two");
-  EXPECT_FALSE(fs::exists(dir_.path() / ".del"));
+TEST_F(MoveFileTest, EachCaseTwinIsSetAsideByItsOwnName) {
+  // As listed: IMG_1 and img_1 are two shots; x.JPG and x.Jpg both list as "x".
+  write_file(dir_ / "IMG_1.JPG", "upper");
+  write_file(dir_ / "img_1.jpg", "lower");
+  write_file(dir_ / "x.Jpg", "second");
+  write_file(dir_ / "x.JPG", "first");
+  write_file(dir_ / "IMG_2.JPG", "image shot");
+  struct Case {
+    const char* passed;
+    const char* landing;  // nullptr: refused
+    const char* content;
+  } cases[] = {
+      {"IMG_1.jpg", ".del/IMG_1.jpg", "upper"},
+      {"img_1.jpg", ".del/img_1.jpg", "lower"},
+      {"x.jpg", ".del/x.jpg", "first"},
+      {"x.jpg", ".del/x (2).jpg", "second"},
+      {"x.jpg", nullptr, nullptr},
+      // A RAW-only shot "img_2" never takes the image of the shot "IMG_2".
+      {"img_2.jpg", nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.passed);
+    auto reply = movefile_to(dir_ / c.passed);
+    if (c.landing == nullptr) {
+      ASSERT_FALSE(reply.ok());
+      EXPECT_EQ(reply.error(), kSourceMissingError);
+      continue;
+    }
+    ASSERT_TRUE(reply.ok()) << reply.error();
+    EXPECT_EQ(reply.value().message, "文件已移动到: " + (dir_ / c.landing));
+    EXPECT_EQ(read_file(dir_ / c.landing), c.content);
+  }
+  EXPECT_EQ(read_file(dir_ / "IMG_2.JPG"), "image shot");
 }
 
 TEST_F(MoveFileTest, ARelativePathIsTakenFromTheCurrentFolder) {

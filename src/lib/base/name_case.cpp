@@ -119,7 +119,7 @@ bool equal_ignoring_case(std::string_view a, std::string_view b) {
   return NameMatcher(a).matches(b);
 }
 
-std::optional<std::string> find_entry_ignoring_case(std::string_view path) {
+std::optional<std::string> find_entry_ignoring_extension_case(std::string_view path) {
   if (path.empty() || path.find('\0') != std::string_view::npos) {
     return std::nullopt;
   }
@@ -128,32 +128,34 @@ std::optional<std::string> find_entry_ignoring_case(std::string_view path) {
       slash == std::string_view::npos ? "" : path.substr(0, slash + 1);
   const std::string_view name = path.substr(prefix.size());
   if (name.empty() || name == "." || name == "..") return std::nullopt;
+  // The base name with its dot; without a dot only the exact name can match.
+  const std::size_t dot = name.rfind('.');
+  const std::string_view stem =
+      dot == std::string_view::npos ? std::string_view() : name.substr(0, dot + 1);
   // "dir/" lists as "dir" does; a bare name is in the current folder.
   const std::string folder = prefix.empty() ? "." : std::string(prefix);
   const UniqueDir dir(opendir(folder.c_str()));
   if (dir == nullptr) return std::nullopt;
 
-  NameMatcher matcher(name);
-  std::optional<std::string> found;
-  bool ambiguous = false;
+  NameMatcher extension(stem.empty() ? name : name.substr(stem.size()));
+  std::vector<std::string> found;
   for (;;) {
     errno = 0;
     const dirent* entry = readdir(dir.get());
     if (entry == nullptr) break;
     const std::string_view entry_name(entry->d_name,
                                       std::strlen(entry->d_name));
-    if (entry_name == "." || entry_name == "..") continue;
     if (entry_name == name) return std::string(path);
-    if (!matcher.matches(entry_name)) continue;
-    if (found) {
-      ambiguous = true;
-    } else {
-      found = std::string(prefix) + std::string(entry_name);
-    }
+    if (stem.empty() || !entry_name.starts_with(stem)) continue;
+    // The entry's own extension starts where the asked one does.
+    const std::string_view rest = entry_name.substr(stem.size());
+    if (rest.find('.') != std::string_view::npos) continue;
+    if (extension.matches(rest)) found.emplace_back(entry_name);
   }
-  // A listing cut short may hide an exact entry or a second match.
-  if (errno != 0 || ambiguous) return std::nullopt;
-  return found;
+  // A listing cut short may hide an exact entry or one that comes earlier.
+  if (errno != 0 || found.empty()) return std::nullopt;
+  sort_by_upper_case_name(found);
+  return std::string(prefix) + found.front();
 }
 
 void sort_by_upper_case_name(std::vector<std::string>& names) {

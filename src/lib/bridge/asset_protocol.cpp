@@ -121,7 +121,7 @@ AssetPlan plan_asset_request(std::string_view encoded_uri_path,
     // The page writes the extension in lower case; serve the camera's
     // DSC_0005.JPG as a case-ignoring file system would. The entry is in the
     // admitted path's folder, so the checks above hold for it too.
-    if (std::optional<std::string> entry = find_entry_ignoring_case(path)) {
+    if (std::optional<std::string> entry = find_entry_ignoring_extension_case(path)) {
       plan.file.reset(::open(entry->c_str(), kOpenFlags));
       err = errno;
       if (plan.file.valid()) plan.path = std::move(*entry);

@@ -33,7 +33,8 @@ struct AssetPlan {
   int status = 500;
   std::string reason;        // short English text for the error body and logs
   std::string path;          // the decoded full path, or the entry it names
-                             // ignoring case when nothing has that spelling
+                             // with its extension's case ignored when nothing
+                             // has that spelling (base/name_case.h)
   std::uint64_t offset = 0;  // first byte to send
   std::uint64_t length = 0;  // bytes to send (0 for errors)
   std::uint64_t total_size = 0;

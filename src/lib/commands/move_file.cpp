@@ -1,6 +1,6 @@
 // movefile_to on the host: POSIX rules on disk ("/" before ".del" and the
 // file name); the move itself never replaces (no_replace_move.h). A source
-// that differs from the disk in case only is found as Windows would find it.
+// whose extension the page spelled otherwise than the disk is still found.
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -48,7 +48,7 @@ Result<MoveReply> movefile_to(std::string file_path) {
     // The page writes the extension in lower case; a camera's DSC_0005.JPG
     // must still be found, as on a case-ignoring file system.
     std::optional<std::string> entry;
-    if (errno == ENOENT) entry = find_entry_ignoring_case(file_path);
+    if (errno == ENOENT) entry = find_entry_ignoring_extension_case(file_path);
     if (!entry || stat(entry->c_str(), &st) != 0) {
       return Result<MoveReply>::failure(kSourceMissingError);
     }
