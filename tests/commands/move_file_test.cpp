@@ -131,6 +131,28 @@ TEST_F(MoveFileTest, EachCaseTwinIsSetAsideByItsOwnName) {
   EXPECT_EQ(read_file(dir_ / "IMG_2.JPG"), "image shot");
 }
 
+TEST_F(MoveFileTest, ADelLinkedToTheFolderItselfSetsNothingAside) {
+  write_file(dir_ / "DSC_0001.JPG", "shot");
+  for (const std::string& target : {std::string("."), dir_.path().string(),
+                                    dir_.path().string() + "/"}) {
+    SCOPED_TRACE(target);
+    fs::remove(dir_ / ".del");
+    ASSERT_EQ(symlink(target.c_str(), (dir_ / ".del").c_str()), 0);
+    auto reply = movefile_to(dir_ / "DSC_0001.jpg");
+    ASSERT_FALSE(reply.ok());
+    EXPECT_EQ(reply.error(), "移动文件失败: " + os_error_text(EINVAL));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path()), fs::directory_iterator()), 2);
+    EXPECT_EQ(read_file(dir_ / "DSC_0001.JPG"), "shot");
+  }
+  // A link to another folder is where the user wants set-aside files to go.
+  fs::remove(dir_ / ".del");
+  fs::create_directory(dir_.path() / "elsewhere");
+  ASSERT_EQ(symlink("elsewhere", (dir_ / ".del").c_str()), 0);
+  auto reply = movefile_to(dir_ / "DSC_0001.jpg");
+  ASSERT_TRUE(reply.ok()) << reply.error();
+  EXPECT_EQ(read_file(dir_ / "elsewhere/DSC_0001.jpg"), "shot");
+}
+
 TEST_F(MoveFileTest, ARelativePathIsTakenFromTheCurrentFolder) {
   write_file(dir_ / "rel.jpg", "r");
   const fs::path saved = fs::current_path();

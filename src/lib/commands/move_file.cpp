@@ -35,6 +35,16 @@ int create_dir_all(const std::string& path) {
   return is_directory(path) ? 0 : error;
 }
 
+// True when both paths name one folder (links followed): a ".del" linked
+// back to the file's own folder. An empty path is the current folder.
+bool is_same_folder(const std::string& a, const std::string& b) {
+  struct stat sa;
+  struct stat sb;
+  return stat(a.empty() ? "." : a.c_str(), &sa) == 0 &&
+         stat(b.empty() ? "." : b.c_str(), &sb) == 0 &&
+         sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 }  // namespace
 
 Result<MoveReply> movefile_to(std::string file_path) {
@@ -67,6 +77,11 @@ Result<MoveReply> movefile_to(std::string file_path) {
   const std::optional<std::string> name =
       path_file_name(file_path, kHostPathRules);
   if (!name) return Result<MoveReply>::failure(kNoFileNameError);
+  // A ".del" that is the folder itself would rename the file in place and
+  // report it set aside; EINVAL is rename's own code for a move into itself.
+  if (is_same_folder(*parent, del_folder)) {
+    return Result<MoveReply>::failure(kMoveErrorPrefix + os_error_text(EINVAL));
+  }
   // Never replaces an entry already in ".del": nothing set aside is lost.
   const MoveOutcome outcome = move_without_replacing(source, del_folder, *name);
   if (outcome.error != 0) {
