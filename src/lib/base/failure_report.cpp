@@ -11,15 +11,14 @@ namespace tc {
 namespace {
 thread_local std::string t_name;
 
-std::string_view project_relative(std::string_view file) {
-  // Reports name files from the project root, wherever it was built.
-  for (std::string_view root : {"/src/", "/tests/"}) {
-    auto pos = file.rfind(root);
-    if (pos != std::string_view::npos) return file.substr(pos + 1);
+}  // namespace
+
+std::string_view path_from_root(std::string_view file, std::string_view root) {
+  if (!root.empty() && file.size() > root.size() && file.starts_with(root)) {
+    return file.substr(root.size());
   }
   return file;
 }
-}  // namespace
 
 std::string current_thread_name() {
   if (!t_name.empty()) return t_name;
@@ -38,7 +37,7 @@ void set_current_thread_name(std::string_view name, bool also_system_name) {
 
 std::string failure_report_text(std::string_view message, std::source_location where) {
   return "thread '" + current_thread_name() + "' failed at " +
-         std::string(project_relative(where.file_name())) + ":" + std::to_string(where.line()) +
+         std::string(path_from_root(where.file_name(), TC_SOURCE_ROOT)) + ":" + std::to_string(where.line()) +
          ":" + std::to_string(where.column()) + ":\n" + std::string(message) + "\n";
 }
 

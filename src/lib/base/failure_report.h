@@ -28,8 +28,12 @@ std::string current_thread_name();
 // name is kept whole. REQUIRES: name has no NUL.
 void set_current_thread_name(std::string_view name, bool also_system_name = true);
 
+// `file` without `root` (a folder ending in "/") when it lies inside that
+// folder, else `file` unchanged. The result is a view of `file`.
+std::string_view path_from_root(std::string_view file, std::string_view root);
+
 // "thread '<name>' failed at <file>:<line>:<column>:\n<message>\n", the file
-// named from the project root ("src/...", "tests/...").
+// named from the project root known at build time ("src/...", "tests/...").
 std::string failure_report_text(std::string_view message, std::source_location where);
 
 // Writes failure_report_text(message, where) to standard error.
