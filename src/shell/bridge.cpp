@@ -1,7 +1,7 @@
 // The command bridge: the ipc scheme and, after a failed request, the
 // message channel. Both answer only the application origin, and then only
 // with the invocation key; anything else runs nothing, gets no answer and is
-// let go at once.
+// let go at once. No ipc request body is ever read.
 #include "bridge/wire_format.h"
 #include "shell/gobject_holders.h"
 #include "shell/runtime_private.h"
@@ -23,19 +23,6 @@ CommandRequest request_from(const Runtime& runtime, BridgeMessage message) {
   r.local_page = page && is_page_url(page);
   r.page_url = page ? page : "";
   return r;
-}
-
-std::vector<std::uint8_t> read_body(WebKitURISchemeRequest* request) {
-  std::vector<std::uint8_t> body;
-  auto stream = ObjectRef<GInputStream>::adopt(webkit_uri_scheme_request_get_http_body(request));
-  if (!stream) return body;
-  std::uint8_t chunk[16384];
-  for (;;) {
-    gssize n = g_input_stream_read(stream.get(), chunk, sizeof chunk, nullptr, nullptr);
-    if (n <= 0) break;
-    body.insert(body.end(), chunk, chunk + n);
-  }
-  return body;
 }
 
 Headers reply_headers() {
@@ -72,14 +59,12 @@ void on_ipc_request(WebKitURISchemeRequest* request, gpointer data) noexcept {
       reply.reject_text("the command bridge accepts POST requests only");
       return;
     }
-    // Decided before the body is touched: reading a Blob body crashes WebKitGTK.
-    if (!is_bridge_body_type(header("Content-Type"))) {
-      reply.reject_text("the command bridge reads application/json or application/octet-stream bodies only");
-      return;
-    }
+    // The body is never read: WebKitGTK crashes reading one that holds a
+    // Blob. The arguments come in their own header.
     const char* path = webkit_uri_scheme_request_get_path(request);
-    auto message = parse_ipc_request(path ? path : "", header("Content-Type"), read_body(request),
-                                     header(kCallbackHeader), header(kErrorHeader));
+    auto message = parse_ipc_request(path ? path : "", header("Content-Type"),
+                                     header(kArgumentsHeader), header(kCallbackHeader),
+                                     header(kErrorHeader));
     if (!message) {
       reply.reject_text(message.error());
       return;

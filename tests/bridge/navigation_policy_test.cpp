@@ -20,7 +20,8 @@ TEST(NavigationPolicy, KeepsTheWindowOnTheApplicationOrigin) {
       {"ipc://localhost/movefile_to", false, false},
       {"data:text/html,<script>1</script>", false, false},
       {"blob:app://localhost/0b6c", false, false},
-      {"about:srcdoc", true, false},
+      // WebKitGTK does not say which frame navigates: refused in every frame.
+      {"about:srcdoc", false, false},
       {"about:blank", false, false},
       {"app://localhost.example/", false, false},
       {"app://localhost:1420/", false, false},

@@ -7,7 +7,6 @@
 namespace tc {
 namespace {
 
-std::vector<std::uint8_t> bytes(std::string_view s) { return {s.begin(), s.end()}; }
 
 TEST(InvocationKey, FreshRandomHexAndComparedExactly) {
   auto a = new_invocation_key();
@@ -72,7 +71,7 @@ TEST(BridgeGate, AnswersOnlyTheApplicationOriginWithTheKey) {
 
 // A body is read only when it is of a kind the bridge sends: a Blob or a
 // form comes with its own type (or none) and is refused unread.
-TEST(BridgeGate, ReadsOnlyJsonAndByteBodies) {
+TEST(BridgeGate, ReadsOnlyJsonAndByteArguments) {
   struct Case { const char* type; bool readable; };
   const Case cases[] = {
       {"application/json", true},
@@ -88,46 +87,50 @@ TEST(BridgeGate, ReadsOnlyJsonAndByteBodies) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.type);
-    EXPECT_EQ(is_bridge_body_type(c.type), c.readable);
-    EXPECT_EQ(bool(parse_ipc_request("/open_folder", c.type, bytes("{}"), "", "")), c.readable);
+    EXPECT_EQ(is_bridge_arguments_type(c.type), c.readable);
+    EXPECT_EQ(bool(parse_ipc_request("/open_folder", c.type, "%7B%7D", "", "")), c.readable);
   }
 }
 
-TEST(IpcRequest, DecodesTheNameAndTheBody) {
+TEST(IpcRequest, DecodesTheNameAndTheArguments) {
+  // As encodeURIComponent writes {"paths":["C:\\a","b"]}.
   auto m = parse_ipc_request("/plugin%3Apath%7Cjoin", "application/json",
-                             bytes(R"({"paths":["C:\\a","b"]})"), "1", "2");
+                             "%7B%22paths%22%3A%5B%22C%3A%5C%5Ca%22%2C%22b%22%5D%7D", "1", "2");
   ASSERT_TRUE(m) << m.error();
   EXPECT_EQ(m.value().command, "plugin:path|join");
   EXPECT_EQ(std::get<nlohmann::json>(m.value().arguments)["paths"][0], "C:\\a");
   EXPECT_EQ(m.value().callback, "1");
   EXPECT_EQ(m.value().error, "2");
 
-  auto raw = parse_ipc_request("/get_exit", "application/octet-stream", {0, 255, 7}, "3", "4");
+  auto raw = parse_ipc_request("/get_exit", "application/octet-stream", "%00%ff%07", "3", "4");
   ASSERT_TRUE(raw);
   EXPECT_EQ(std::get<std::vector<std::uint8_t>>(raw.value().arguments),
             (std::vector<std::uint8_t>{0, 255, 7}));
 
-  auto empty = parse_ipc_request("/open_folder", "application/json; charset=UTF-8", {}, "", "");
+  auto empty = parse_ipc_request("/open_folder", "application/json; charset=UTF-8", "", "", "");
   ASSERT_TRUE(empty);
   EXPECT_EQ(std::get<nlohmann::json>(empty.value().arguments), nlohmann::json::object());
 
   // Chinese and spaces survive encodeURIComponent and back.
-  auto cn = parse_ipc_request("/%E9%80%89%20x", "application/json", bytes("{}"), "", "");
+  auto cn = parse_ipc_request("/%E9%80%89%20x", "application/json",
+                              "%7B%22p%22%3A%22%E7%85%A7%E7%89%87%20a%22%7D", "", "");
   ASSERT_TRUE(cn);
   EXPECT_EQ(cn.value().command, "选 x");
+  EXPECT_EQ(std::get<nlohmann::json>(cn.value().arguments)["p"], "照片 a");
 }
 
 TEST(IpcRequest, MalformedRequestsAreErrors) {
-  struct Case { const char* name; std::string path; std::string body; };
+  struct Case { const char* name; std::string path; std::string arguments; };
   const Case cases[] = {
-      {"no name", "/", "{}"},
-      {"bad escape", "/open%2", "{}"},
-      {"non-hex escape", "/open%zz", "{}"},
-      {"bad json", "/open_folder", "{\"path\":"},
+      {"no name", "/", "%7B%7D"},
+      {"bad escape", "/open%2", "%7B%7D"},
+      {"non-hex escape", "/open%zz", "%7B%7D"},
+      {"bad json", "/open_folder", "%7B%22path%22%3A"},
+      {"bad escape in the arguments", "/open_folder", "%7B%7"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_FALSE(parse_ipc_request(c.path, "application/json", bytes(c.body), "", ""));
+    EXPECT_FALSE(parse_ipc_request(c.path, "application/json", c.arguments, "", ""));
   }
 }
 
@@ -165,6 +168,7 @@ TEST(PageScripts, ShellInterfaceCarriesTheKeyAndNoPlaceholders) {
   EXPECT_EQ(script.find('@'), std::string::npos);
   EXPECT_NE(script.find("ipc://localhost/"), std::string::npos);
   EXPECT_NE(script.find(kKeyHeader), std::string::npos);
+  EXPECT_NE(script.find(kArgumentsHeader), std::string::npos);
   // The channel is reached through the relay only; the relay holds no key.
   EXPECT_EQ(script.find(kChannelName), std::string::npos);
   std::string relay = channel_relay_script();

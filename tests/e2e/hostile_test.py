@@ -3,9 +3,10 @@
 app://localhost/ from a folder) and checks the bridge's doors and the window's
 navigation lock: the page's own world cannot reach the message channel, and
 unkeyed messages get no reply and are not kept; a frame of another
-origin that holds the key runs nothing over either door; Blob and form bodies
-do not crash the process and run nothing; navigations to a remote address and
-to a file: URL and new windows are refused with the page's state kept; an
+origin that holds the key runs nothing over either door; Blob, File and form
+bodies, typed or not, do not crash the process and run nothing; navigations
+to a remote address, to a file: URL and of the top frame to about:srcdoc, and
+new windows, are refused with the page's state kept; an
 HTML-looking file and an .svg opened as asset:// documents run no script; a
 file dragged from another application onto the window opens nothing and the
 page stays. Files on disk show what ran.
@@ -21,7 +22,7 @@ import time
 from e2e_lib import TestFailure, run_scenario, wait_for
 
 CHECKS = ["loaded", "channel-hidden", "channel-unkeyed", "origin", "blob", "nav-remote", "nav-file",
-          "window-open", "asset-html", "asset-svg", "control-asset", "channel-keyed"]
+          "nav-srcdoc", "window-open", "asset-html", "asset-svg", "control-asset", "channel-keyed"]
 GREEN, RED = (0, 200, 0), (200, 0, 0)
 PAGE_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "hostile_page")
 VICTIMS = ["victim-channel.jpg", "victim-origin.jpg", "victim-frame-channel.jpg", "victim-blob.jpg",

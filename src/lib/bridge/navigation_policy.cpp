@@ -9,8 +9,10 @@ constexpr std::string_view kAssetOrigin = "asset://localhost";
 }
 
 bool navigation_allowed(std::string_view uri) {
-  // A srcdoc frame holds markup of its parent page; no top frame can show it.
-  if (is_page_url(uri) || uri == "about:srcdoc") return true;
+  // Not about:srcdoc either: the decision does not say which frame
+  // navigates, and in the top frame it would replace the page with a blank
+  // one. The page has no srcdoc frames.
+  if (is_page_url(uri)) return true;
   if (!uri.starts_with(kAssetOrigin)) return false;
   uri.remove_prefix(kAssetOrigin.size());
   return uri.empty() || uri.front() == '/';

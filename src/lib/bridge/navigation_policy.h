@@ -8,8 +8,7 @@
 namespace tc {
 
 // A navigation in any frame (decided before anything is fetched): true only
-// for the application origin, the local-file protocol origin and a frame's
-// srcdoc.
+// for the application origin and the local-file protocol origin.
 bool navigation_allowed(std::string_view uri);
 
 // The document that the main frame may show (decided when its response

@@ -6,9 +6,10 @@ namespace tc {
 
 namespace {
 
-// @KEY@ and the header and event names are filled in below. The script never
-// sends a Blob: a Blob body to a custom scheme crashes WebKitGTK's UI process,
-// so a Blob argument is read into an ArrayBuffer first. The message channel
+// @KEY@ and the header and event names are filled in below. The arguments go
+// percent-encoded in a header and no request has a body: the shell never
+// reads one (a Blob body crashes WebKitGTK's UI process). A Blob argument is
+// read into an ArrayBuffer first. The message channel
 // lives in a script world of its own; this script reaches it through DOM
 // events that the channel script relays.
 constexpr std::string_view kShellScript = R"js((function () {
@@ -50,16 +51,20 @@ constexpr std::string_view kShellScript = R"js((function () {
       throw parse(reply.body);
     });
   }
+  function percentBytes(bytes) {
+    var parts = new Array(bytes.length);
+    for (var i = 0; i < bytes.length; i++) parts[i] = (bytes[i] < 16 ? '%0' : '%') + bytes[i].toString(16);
+    return parts.join('');
+  }
   function viaFetch(cmd, payload, callback, error) {
     var headers = {};
     headers['Content-Type'] = payload.bytes ? '@BYTES@' : 'application/json';
+    headers['@ARGUMENTS_HEADER@'] = payload.bytes ? percentBytes(payload.bytes)
+                                                  : encodeURIComponent(payload.json);
     headers['@CALLBACK_HEADER@'] = String(callback);
     headers['@ERROR_HEADER@'] = String(error);
     headers['@KEY_HEADER@'] = KEY;
-    // A string or an ArrayBuffer copy, never a view or a Blob.
-    var body = payload.bytes ? payload.bytes.slice().buffer : payload.json;
-    return fetch('ipc://localhost/' + encodeURIComponent(cmd),
-                 { method: 'POST', body: body, headers: headers })
+    return fetch('ipc://localhost/' + encodeURIComponent(cmd), { method: 'POST', headers: headers })
       .then(function (response) {
         return response.text().then(function (text) {
           if (response.ok) return parse(text);
@@ -153,6 +158,7 @@ std::string shell_interface_script(std::string_view invocation_key) {
   replace_all(script, "@REQUEST_EVENT@", kRequestEvent);
   replace_all(script, "@REPLY_EVENT@", kReplyEvent);
   replace_all(script, "@BYTES@", kBytesContentType);
+  replace_all(script, "@ARGUMENTS_HEADER@", kArgumentsHeader);
   replace_all(script, "@CALLBACK_HEADER@", kCallbackHeader);
   replace_all(script, "@ERROR_HEADER@", kErrorHeader);
   replace_all(script, "@KEY_HEADER@", kKeyHeader);

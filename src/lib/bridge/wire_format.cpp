@@ -60,7 +60,7 @@ constexpr std::string_view kJsonContentType = "application/json";
 
 }  // namespace
 
-bool is_bridge_body_type(std::string_view content_type) {
+bool is_bridge_arguments_type(std::string_view content_type) {
   auto type = media_type(content_type);
   return ascii_equal_ignoring_case(type, kJsonContentType) ||
          ascii_equal_ignoring_case(type, kBytesContentType);
@@ -81,23 +81,24 @@ Result<nlohmann::json> parse_json_args(std::string_view command, std::string_vie
 }  // namespace
 
 Result<BridgeMessage> parse_ipc_request(std::string_view path, std::string_view content_type,
-                                        std::vector<std::uint8_t> body,
+                                        std::string_view arguments,
                                         std::string_view callback, std::string_view error) {
   if (path.starts_with('/')) path.remove_prefix(1);
   auto command = percent_decode_strict(path);
   if (!command || command->empty())
     return Result<BridgeMessage>::failure("the command name of the request is malformed");
-  if (!is_bridge_body_type(content_type))
+  if (!is_bridge_arguments_type(content_type))
     return Result<BridgeMessage>::failure(
-        "the command bridge reads application/json or application/octet-stream bodies only");
+        "the command bridge reads application/json or application/octet-stream arguments only");
+  auto body = percent_decode_strict(arguments);
+  if (!body) return Result<BridgeMessage>::failure("the arguments of the request are malformed");
   BridgeMessage message{*command, nlohmann::json(), std::string(callback), std::string(error)};
-  // Parameters after ';' (charset) do not change the kind of body.
+  // Parameters after ';' (charset) do not change the kind of arguments.
   if (ascii_equal_ignoring_case(media_type(content_type), kBytesContentType)) {
-    message.arguments = std::move(body);
+    message.arguments = std::vector<std::uint8_t>(body->begin(), body->end());
     return message;
   }
-  auto args = parse_json_args(message.command,
-                              std::string_view(reinterpret_cast<const char*>(body.data()), body.size()));
+  auto args = parse_json_args(message.command, *body);
   if (!args) return Result<BridgeMessage>::failure(args.error());
   message.arguments = std::move(args).value();
   return message;

@@ -17,6 +17,10 @@ namespace tc {
 inline constexpr std::string_view kKeyHeader = "Tc-Invoke-Key";
 inline constexpr std::string_view kCallbackHeader = "Tc-Callback";
 inline constexpr std::string_view kErrorHeader = "Tc-Error";
+// The arguments of an ipc request, percent-encoded: never its body, which the
+// shell does not read (WebKitGTK's UI process crashes reading a body that
+// holds a Blob, and nothing in the request tells one apart beforehand).
+inline constexpr std::string_view kArgumentsHeader = "Tc-Arguments";
 inline constexpr std::string_view kBytesContentType = "application/octet-stream";
 inline constexpr std::string_view kChannelName = "__shell_ipc__";
 // The script world that alone holds the message channel: only the shell's own
@@ -54,16 +58,16 @@ bool channel_message_admitted(std::string_view main_frame_uri, std::string_view 
 // True for a URL of the application origin (app://localhost, any path).
 bool is_page_url(std::string_view uri);
 
-// True when an ipc body of this Content-Type is one the bridge sends: JSON
-// text or raw bytes. Only such a body is read (WebKitGTK crashes reading a
-// Blob body, and a Blob or form body comes with its own type or none).
-bool is_bridge_body_type(std::string_view content_type);
+// True when the Content-Type of an ipc request names a kind of arguments the
+// bridge sends: JSON text or raw bytes.
+bool is_bridge_arguments_type(std::string_view content_type);
 
-// An ipc request: path "/" + encodeURIComponent(command), the body as JSON
-// text, or raw bytes when the content type is kBytesContentType; any other
-// content type is an error.
+// An ipc request: path "/" + encodeURIComponent(command); `arguments` is the
+// kArgumentsHeader value, the percent-encoded JSON text, or raw bytes when the
+// content type is kBytesContentType (absent: no arguments). Any other content
+// type, or a malformed escape, is an error.
 Result<BridgeMessage> parse_ipc_request(std::string_view path, std::string_view content_type,
-                                        std::vector<std::uint8_t> body,
+                                        std::string_view arguments,
                                         std::string_view callback, std::string_view error);
 
 // A message-channel message: the JSON text {cmd, callback, error, key, args}

