@@ -1,12 +1,10 @@
 // The application origin (app://) and the local-file protocol (asset://).
-#include "shell/bounded_input_stream.h"
 #include "shell/gobject_holders.h"
 #include "shell/memory_answer_stream.h"
 #include "shell/runtime_private.h"
 #include "shell/scheme_response_private.h"
 #include "bridge/asset_protocol.h"
 
-#include <gio/gunixinputstream.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -93,10 +91,6 @@ void on_app_request(WebKitURISchemeRequest* request, gpointer data) noexcept {
   }
 }
 
-// Larger answers (a video, a whole disk image) are streamed instead of held
-// in memory at once.
-constexpr guint64 kReadWholeLimit = guint64(64) << 20;
-
 // `length` bytes of `fd` from `offset`, or null with errno set on a read
 // error or when the file ends early (it shrank since it was planned).
 BytesPtr read_range(int fd, guint64 offset, guint64 length) {
@@ -131,27 +125,15 @@ void on_asset_request(WebKitURISchemeRequest* request, gpointer data) noexcept {
       finish_with_text(request, a.status, a.headers, a.reason);
       return;
     }
-    // A plan of 200 or 206 holds the open file it was planned from.
-    if (a.length <= kReadWholeLimit) {
-      // Read here, in one go: a file stream's asynchronous reads each hop to
-      // GLib's worker threads 8 KiB at a time, which holds a large picture
-      // back by hundreds of milliseconds.
-      BytesPtr bytes = read_range(a.file.get(), a.offset, a.length);
-      if (!bytes) {
-        finish_with_text(request, 500, asset_error_headers(), g_strerror(errno));
-        return;
-      }
-      finish_from_memory(request, a.status, a.headers, bytes.get());
+    // A plan of 200 or 206 holds the open file it was planned from, and
+    // never more than kAssetAnswerLimit bytes of it: read here, in one go,
+    // so the picture goes out without waiting for a worker thread.
+    BytesPtr bytes = read_range(a.file.get(), a.offset, a.length);
+    if (!bytes) {
+      finish_with_text(request, 500, asset_error_headers(), g_strerror(errno));
       return;
     }
-    if (lseek(a.file.get(), off_t(a.offset), SEEK_SET) < 0) {
-      finish_with_text(request, 500, asset_error_headers(), "cannot seek in the file");
-      return;
-    }
-    auto stream = ObjectRef<GInputStream>::adopt(g_unix_input_stream_new(a.file.release(), TRUE));
-    auto bounded = ObjectRef<GInputStream>::adopt(
-        new_bounded_input_stream(stream.get(), a.length));
-    finish_with_stream(request, a.status, a.headers, bounded.get(), gint64(a.length));
+    finish_from_memory(request, a.status, a.headers, bytes.get());
   } catch (const std::exception& e) {
     finish_with_text(request, 500, asset_error_headers(), e.what());
   } catch (...) {

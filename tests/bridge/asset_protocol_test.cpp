@@ -172,6 +172,46 @@ TEST_F(AssetProtocol, Refusals) {
   EXPECT_EQ(plan(write("..jpg", "x")).status, 200);
 }
 
+// No answer is larger than the limit: a bigger file (a sparse one here, as
+// big as a stitched panorama) is refused at once with nothing held open; a
+// range of it within the limit is still served.
+TEST_F(AssetProtocol, AnswersOverTheLimitAreRefused) {
+  const std::string head = std::string("\xFF\xD8\xFF\xE0", 4);
+  const std::string limit = std::to_string(kAssetAnswerLimit);
+  const std::string last = std::to_string(kAssetAnswerLimit - 1);
+  struct Case {
+    const char* name;
+    std::uint64_t size;
+    std::optional<std::string> range;
+    int status;
+    std::uint64_t length;
+  } cases[] = {
+      {"at the limit", kAssetAnswerLimit, std::nullopt, 200, kAssetAnswerLimit},
+      {"one byte over", kAssetAnswerLimit + 1, std::nullopt, 500, 0},
+      {"3 GiB", std::uint64_t(3) << 30, std::nullopt, 500, 0},
+      {"a small range of 3 GiB", std::uint64_t(3) << 30, "bytes=0-99", 206, 100},
+      {"a range of the limit", std::uint64_t(3) << 30, "bytes=1-" + limit, 206, kAssetAnswerLimit},
+      {"a range over the limit", std::uint64_t(3) << 30, "bytes=0-" + limit, 500, 0},
+      {"the open end of a file over the limit", kAssetAnswerLimit + 1, "bytes=0-", 500, 0},
+      {"its last bytes", kAssetAnswerLimit + 1, "bytes=-" + last, 206, kAssetAnswerLimit - 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = write("big.jpg", head);
+    fs::resize_file(path, c.size);
+    AssetPlan p = plan(path, c.range ? std::optional<std::string_view>(*c.range) : std::nullopt);
+    EXPECT_EQ(p.status, c.status);
+    EXPECT_EQ(p.length, c.length);
+    EXPECT_EQ(p.file.valid(), c.status != 500);
+    if (c.status == 500) {
+      EXPECT_EQ(header(p, "Content-Type"), "text/plain");
+      EXPECT_NE(p.reason.find(limit), std::string::npos) << p.reason;
+    } else {
+      EXPECT_EQ(header(p, "Content-Length"), std::to_string(c.length));
+    }
+  }
+}
+
 // A file opened as a document of asset:// runs nothing, whatever it holds and
 // whatever the answer: the policy and nosniff go with every response.
 TEST_F(AssetProtocol, EveryAnswerForbidsScriptsAndSniffing) {

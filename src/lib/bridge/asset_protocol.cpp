@@ -166,6 +166,10 @@ AssetPlan plan_asset_request(std::string_view encoded_uri_path,
     plan.offset = 0;
     plan.length = plan.total_size;
   }
+  if (plan.length > kAssetAnswerLimit) {
+    return refuse(std::move(plan), 500,
+                  "larger than the " + std::to_string(kAssetAnswerLimit) + " bytes a preview may have");
+  }
   plan.headers.emplace_back("Content-Length", std::to_string(plan.length));
   add_security_headers(plan.headers);
   return plan;

@@ -22,6 +22,14 @@ inline constexpr std::string_view kAssetContentSecurityPolicy =
     "sandbox; default-src 'none'; img-src 'self' data:; style-src 'unsafe-inline'";
 inline constexpr std::string_view kNoSniff = "nosniff";
 
+// The most bytes one answer sends. WebKit decodes JPEG and PNG pictures of
+// up to 2^29 - 1 pixels, but its web process takes time that grows with the
+// square of the answer's size to take one in, with the page frozen meanwhile
+// (measured here: 60 MB 1.8 s, 300 MB 31 s, 1 GB not shown after 400 s). At
+// this size a 100-megapixel camera JPEG still fits; a larger file would only
+// fill memory and freeze the window, so it is refused at once.
+inline constexpr std::uint64_t kAssetAnswerLimit = std::uint64_t(64) << 20;
+
 // The headers of an asset:// error answer (plain text and the two above).
 std::vector<std::pair<std::string, std::string>> asset_error_headers();
 
@@ -29,7 +37,7 @@ struct AssetPlan {
   // 200 the whole file; 206 a byte range; 403 a ".." part, a relative path, a
   // NUL byte or outside the scope; 404 nothing at the path; 416 an
   // unsatisfiable range; 500 the file cannot be read (not a regular file,
-  // open or stat failed).
+  // open or stat failed) or the answer would be over kAssetAnswerLimit.
   int status = 500;
   std::string reason;        // short English text for the error body and logs
   std::string path;          // the decoded full path, or the entry it names
