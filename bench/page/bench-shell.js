@@ -1,11 +1,14 @@
-// The bench's stand-in shell interface (frontend/tests/fake-shell.js): one
-// image folder of SHOTS files and an empty one. Replies arrive as separate
+// The bench's stand-in shell interface (frontend/tests/fake-shell.js): image
+// folders of SHOTS and of FEW files, and an empty one. Replies arrive as separate
 // tasks, as bridge replies do, and the moment the listing reply is handed to
 // the page is recorded.
 import { installFakeShell } from '../../frontend/tests/fake-shell.js'
 
 export const SHOTS = 5000
+export const FEW = 50
 export const allNames = Array.from({ length: SHOTS }, (_, i) => `DSC_${String(i).padStart(5, '0')}.jpg`)
+// The folders' full contents, by path; a round refills a folder from here.
+export const contents = { '/shots': allNames, '/few': allNames.slice(0, FEW) }
 export const marks = { listReplyAt: 0 }
 
 const channel = new MessageChannel()
@@ -18,7 +21,7 @@ export function nextTask(fn) {
 }
 
 const shell = installFakeShell({
-  folders: { '/empty': [], '/shots': allNames },
+  folders: { '/empty': [], ...contents },
   dataDir: '/data',
   deliver: nextTask,
   onReply: (cmd) => {

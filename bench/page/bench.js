@@ -1,6 +1,7 @@
 // Runs in the browser: the real page (main.js), driven like a user, timed from
-// the listing reply to the list patched and laid out.
-import { SHOTS, allNames, dialogAnswers, folders, marks, nextTask } from './bench-shell.js'
+// the key to the list patched and laid out, at SHOTS and at FEW shots in
+// alternating order.
+import { FEW, SHOTS, contents, dialogAnswers, folders, marks, nextTask } from './bench-shell.js'
 import '../../frontend/src/main.js'
 
 const ROUNDS = Math.max(1, Number(new URLSearchParams(location.search).get('rounds') ?? 12))
@@ -11,7 +12,6 @@ async function until(condition) {
     if (spins > 1e6) throw new Error('page never reached the expected state')
     await yieldTask()
   }
-  marks.patchedAt = performance.now()
   // Style and layout of the whole list, as the next frame would need them.
   document.querySelector('.list').getBoundingClientRect()
   document.body.offsetHeight
@@ -33,49 +33,51 @@ async function pickImageFolder(path) {
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)]
 
+// One round at `shots` shots: the folder opened afresh, then "j" on the first
+// shot (join, move, reload: every row below moves up one) and ArrowDown (one
+// row loses the mark, the next one gets it), each timed from the key.
+async function round(folder, shots, out) {
+  await pickImageFolder('/empty')
+  await until(() => items().length === 0)
+  folders[folder] = [...contents[folder]]
+  await settle()
+  await pickImageFolder(folder)
+  await until(() => items().length === shots)
+  await settle()
+
+  let start = performance.now()
+  window.dispatchEvent(new KeyboardEvent('keydown', { key: 'j', cancelable: true }))
+  let done = await until(() => items().length === shots - 1 && firstName() === 'DSC_00001')
+  out.reload.push(done - start)
+  out.afterReply.push(done - marks.listReplyAt)
+
+  await settle()
+  start = performance.now()
+  window.dispatchEvent(new KeyboardEvent('keydown', { key: 'ArrowDown', cancelable: true }))
+  done = await until(() => items()[1].classList.contains('item-curr'))
+  out.arrow.push(done - start)
+  window.dispatchEvent(new KeyboardEvent('keydown', { key: 'ArrowUp', cancelable: true }))
+}
+
 async function run() {
   await until(() => document.querySelector('.row .btn'))
-  const render = []
-  const reload = []
-  const arrow = []
-  const patch = []
-  for (let round = 0; round < ROUNDS; round++) {
-    await pickImageFolder('/empty')
-    await until(() => items().length === 0)
-    folders['/shots'] = [...allNames]
-    await settle()
-
-    // One render of the full list, from an empty one.
-    await pickImageFolder('/shots')
-    let done = await until(() => items().length === SHOTS)
-    render.push(done - marks.listReplyAt)
-    patch.push(marks.patchedAt - marks.listReplyAt)
-
-    await settle()
-    // "j" on the first shot: join, move, reload; every row below moves up one.
-    window.dispatchEvent(new KeyboardEvent('keydown', { key: 'j', cancelable: true }))
-    done = await until(() => items().length === SHOTS - 1 && firstName() === 'DSC_00001')
-    reload.push(done - marks.listReplyAt)
-
-    await settle()
-    // ArrowDown: one row loses the mark, the next one gets it.
-    const start = performance.now()
-    window.dispatchEvent(new KeyboardEvent('keydown', { key: 'ArrowDown', cancelable: true }))
-    done = await until(() => items()[1].classList.contains('item-curr'))
-    arrow.push(done - start)
-    window.dispatchEvent(new KeyboardEvent('keydown', { key: 'ArrowUp', cancelable: true }))
+  const sizes = { [SHOTS]: ['/shots', SHOTS], [FEW]: ['/few', FEW] }
+  const samples = Object.fromEntries(Object.keys(sizes).map((k) => [k, { reload: [], afterReply: [], arrow: [] }]))
+  for (let r = 0; r < ROUNDS; r++) {
+    // Alternating which size goes first keeps drift from favouring either.
+    const order = r % 2 ? [FEW, SHOTS] : [SHOTS, FEW]
+    for (const size of order) await round(...sizes[size], samples[size])
   }
   // The first rounds warm the engine up.
   const warm = Math.min(2, ROUNDS - 1)
-  const figure = (xs) => median(xs.slice(warm))
+  const figures = (s) => Object.fromEntries(Object.entries(s).map(([k, xs]) => [k, median(xs.slice(warm))]))
   return {
     shots: SHOTS,
+    few: FEW,
     rounds: ROUNDS - warm,
-    render: figure(render),
-    renderScriptOnly: figure(patch),
-    reload: figure(reload),
-    arrow: figure(arrow),
-    samples: { render, reload, arrow },
+    many: figures(samples[SHOTS]),
+    baseline: figures(samples[FEW]),
+    samples,
   }
 }
 

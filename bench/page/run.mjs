@@ -1,14 +1,17 @@
 // Page benchmarks; prints each figure next to a baseline measured in the same run.
 //  1. Pairing 20,000 image names with 20,000 RAW names, against one pass that
-//     only takes the base names (the least any pairing has to do).
-//  2. In headless Chromium, the real page with 5,000 shots: from the listing
-//     reply after a move ("j") to the updated list laid out, against one render
-//     of the same list from an empty one. Goal: a ratio of at most 1.5.
+//     only takes the base names (the least any pairing has to do). No goal.
+//  2. In headless Chromium, the real page: from the key to the updated list
+//     laid out, after "j" and after ArrowDown, at 5,000 shots against the same
+//     at 50 shots, in alternating rounds. What grows with the list is the
+//     page's own work (script, style, layout); Chromium is not the engine the
+//     application runs on, so bench_startup measures the same in the real
+//     window. Goal: "j" at 5,000 at most 1.5 times "j" at 50.
 // Usage: node bench/page/run.mjs   (needs frontend/node_modules; ROUNDS=n, VERBOSE=1)
 import { spawn } from 'node:child_process'
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs'
 import { createServer } from 'node:http'
-import { tmpdir } from 'node:os'
+import { loadavg, tmpdir } from 'node:os'
 import { extname, join } from 'node:path'
 import { fileURLToPath, pathToFileURL } from 'node:url'
 
@@ -17,6 +20,8 @@ const pageDir = join(here, '../../frontend')
 const fromPage = (file) => import(pathToFileURL(join(pageDir, file)).href)
 
 const { baseName, pairShots } = await fromPage('src/pairing.js')
+
+const load = () => loadavg().map((x) => x.toFixed(1)).join('/')
 
 function timeMedian(fn, runs = 21) {
   const times = []
@@ -40,7 +45,10 @@ function pairingBench() {
     return out
   })
   const pairing = timeMedian(() => pairShots(images, raws))
-  console.log(`pairing ${n} + ${n} names: ${pairing.toFixed(2)} ms; base names only: ${baseline.toFixed(2)} ms; ratio ${(pairing / baseline).toFixed(2)}`)
+  console.log(
+    `pairing ${n} + ${n} names: ${pairing.toFixed(2)} ms; base names only: ${baseline.toFixed(2)} ms; ` +
+      `ratio ${(pairing / baseline).toFixed(2)} (no goal; load average ${load()})`,
+  )
 }
 
 async function buildBenchPage(outDir) {
@@ -88,6 +96,7 @@ async function pageBench() {
   let server
   try {
     await buildBenchPage(outDir)
+    const loadBefore = load()
     let settle
     const result = new Promise((resolve) => (settle = resolve))
     server = await serve(outDir, settle)
@@ -97,18 +106,20 @@ async function pageBench() {
       '--disable-background-networking', '--disable-component-update', '--disable-sync',
       `--user-data-dir=${profile}`, '--window-size=800,600', url,
     ], { stdio: 'ignore' })
-    const timeout = new Promise((_, reject) => setTimeout(() => reject(new Error('no result within 180 s')), 180000).unref())
+    const timeout = new Promise((_, reject) => setTimeout(() => reject(new Error('no result within 300 s')), 300000).unref())
     const r = await Promise.race([result, timeout])
     if (r.error) throw new Error(r.error)
-    if (process.env.VERBOSE) console.log(r)
+    if (process.env.VERBOSE) console.log(JSON.stringify(r))
+    const { many, baseline } = r
     console.log(
-      `page, ${r.shots} shots (median of ${r.rounds}): reload after "j" ${r.reload.toFixed(1)} ms; ` +
-        `one render ${r.render.toFixed(1)} ms; ratio ${(r.reload / r.render).toFixed(2)} (goal <= 1.5)`,
+      `page in headless Chromium, median of ${r.rounds} rounds (load average ${loadBefore} before, ${load()} after):`,
     )
-    console.log(
-      `page, ${r.shots} shots: ArrowDown to the next row marked ${r.arrow.toFixed(1)} ms; ` +
-        `ratio to one render ${(r.arrow / r.render).toFixed(2)}`,
-    )
+    for (const [label, key] of [['key "j" to the list laid out', 'reload'], ['  of which listing reply to laid out', 'afterReply'], ['ArrowDown to the next row marked', 'arrow']]) {
+      console.log(`  ${label}: ${r.shots} shots ${many[key].toFixed(1)} ms, ${r.few} shots ${baseline[key].toFixed(1)} ms`)
+    }
+    const ratio = many.reload / baseline.reload
+    console.log(`ratio "j" at ${r.shots} / "j" at ${r.few}: ${ratio.toFixed(2)} (goal <= 1.5) ${ratio <= 1.5 ? 'met' : 'NOT met'}`)
+    console.log(`ratio ArrowDown at ${r.shots} / at ${r.few}: ${(many.arrow / baseline.arrow).toFixed(2)} (no goal)`)
   } finally {
     if (browser && browser.exitCode === null) browser.kill('SIGTERM')
     server?.close()
