@@ -1,12 +1,15 @@
-// open_folder against a bare readdir loop over the same folder, against that
-// loop collecting the names and sorting them with std::sort on byte order,
-// and against `find -maxdepth 1 -iname '*.jpg'`, at 10,000 and 100,000
-// entries. Prints the median of several runs of each and the ratios to the
-// bare loop and to the loop with the sort. Goal: open_folder at most 1.3
-// times the loop with the sort at 100,000 entries.
+// open_folder against baselines that do the same work in the plainest way, at
+// 10,000 and 100,000 entries: a readdir loop that keeps the names ending in
+// ".jpg" in any ASCII case (the same matches open_folder keeps, checked) and
+// sorts them, once by their bytes and once ignoring case (strcasecmp, bytes
+// breaking ties). A bare readdir loop and `find -maxdepth 1 -iname '*.jpg'`
+// are shown for scale. Prints the median of several runs of each and the
+// ratios. Goal: open_folder at most 1.3 times each sorting baseline at
+// 100,000 entries.
 #include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <strings.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +21,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "commands/file_commands.h"
@@ -65,17 +69,37 @@ std::size_t bare_readdir(const std::string& path) {
   return count;
 }
 
-// Every name readdir gives, sorted by its bytes.
-std::size_t readdir_and_sort(const std::string& path) {
+// The names readdir gives that end in ".jpg" in any ASCII case. Among the
+// bench's names that is exactly what open_folder keeps (no name here has a
+// non-ASCII letter in a ".jpg" extension).
+std::vector<std::string> readdir_matches(const std::string& path) {
   DIR* dir = opendir(path.c_str());
   if (dir == nullptr) std::exit(1);
   std::vector<std::string> names;
   while (const dirent* entry = readdir(dir)) {
     const std::string_view name = entry->d_name;
-    if (name != "." && name != "..") names.emplace_back(name);
+    if (name.size() > 4 &&
+        strcasecmp(name.data() + name.size() - 4, ".jpg") == 0) {
+      names.emplace_back(name);
+    }
   }
   closedir(dir);
+  return names;
+}
+
+std::size_t matches_sorted_by_bytes(const std::string& path) {
+  std::vector<std::string> names = readdir_matches(path);
   std::sort(names.begin(), names.end());
+  return names.size();
+}
+
+std::size_t matches_sorted_ignoring_case(const std::string& path) {
+  std::vector<std::string> names = readdir_matches(path);
+  std::sort(names.begin(), names.end(),
+            [](const std::string& a, const std::string& b) {
+              const int c = strcasecmp(a.c_str(), b.c_str());
+              return c != 0 ? c < 0 : a < b;
+            });
   return names.size();
 }
 
@@ -122,60 +146,88 @@ double minimum(const std::vector<double>& v) {
   return *std::min_element(v.begin(), v.end());
 }
 
+// The 1-minute load average: the machine may be shared.
+double load_average() {
+  double load = -1;
+  getloadavg(&load, 1);
+  return load;
+}
+
 void measure(const std::string& root, int entries, int runs) {
   const std::string path = root + "/n" + std::to_string(entries);
   make_folder(path, entries);
-  std::vector<double> open_times, bare_times, sort_times, find_times;
-  std::size_t matched = 0, listed = 0, sorted = 0, found = 0;
-  // One warm-up round, then the bare loop, the loop with the sort and
+  const double load_before = load_average();
+  // One warm-up round, then the bare loop, the two sorting baselines and
   // open_folder in rounds whose order rotates, so that drift and caches
-  // treat all three alike. find runs in a loop of its own: starting a
-  // process disturbs what runs next.
-  const std::function<std::size_t()> work[] = {
+  // treat all alike. find runs in a loop of its own: starting a process
+  // disturbs what runs next.
+  constexpr int kWorks = 4;
+  const std::function<std::size_t()> work[kWorks] = {
       [&] { return bare_readdir(path); },
-      [&] { return readdir_and_sort(path); },
+      [&] { return matches_sorted_by_bytes(path); },
+      [&] { return matches_sorted_ignoring_case(path); },
       [&] { return run_open_folder(path); },
   };
-  std::size_t* counts[] = {&listed, &sorted, &matched};
+  std::vector<double> times[kWorks];
+  std::size_t counts[kWorks] = {};
   for (int run = -1; run < runs; ++run) {
-    double t[3];
-    for (int k = 0; k < 3; ++k) {
-      const int w = (k + run + 3) % 3;
-      t[w] = seconds_of(work[w], counts[w]);
+    for (int k = 0; k < kWorks; ++k) {
+      const int w = (k + run + kWorks) % kWorks;
+      const double t = seconds_of(work[w], &counts[w]);
+      if (run >= 0) times[w].push_back(t);
     }
-    if (run < 0) continue;
-    bare_times.push_back(t[0]);
-    sort_times.push_back(t[1]);
-    open_times.push_back(t[2]);
   }
+  std::vector<double> find_times;
+  std::size_t found = 0;
   for (int run = -1; run < runs; ++run) {
     const double f = seconds_of([&] { return run_find(path); }, &found);
     if (run >= 0) find_times.push_back(f);
   }
-  const double bare = median(bare_times), sort = median(sort_times);
+  const std::size_t matched = counts[3];
+  if (counts[1] != matched || counts[2] != matched) {
+    std::fprintf(stderr,
+                 "the baselines keep %zu and %zu names, open_folder %zu: "
+                 "not the same work\n",
+                 counts[1], counts[2], matched);
+    std::exit(1);
+  }
+  const double by_bytes = median(times[1]), ignoring_case = median(times[2]);
   std::printf(
-      "%7d entries (%zu from readdir, %zu sorted, %zu matched by "
-      "open_folder), %d runs each:\n",
-      entries, listed, sorted, matched, runs);
-  std::printf("  %-26s %9s %9s %12s %12s\n", "", "median", "min", "to bare",
-              "to readdir+");
-  std::printf("  %-26s %9s %9s %12s %12s\n", "", "ms", "ms", "loop (med)",
-              "sort (med)");
-  const auto row = [&](const char* label, const std::vector<double>& times) {
-    const double m = median(times);
-    std::printf("  %-26s %9.3f %9.3f %12.2f %12.2f\n", label, m * 1e3,
-                minimum(times) * 1e3, m / bare, m / sort);
+      "%7d entries (%zu from readdir, %zu matched and sorted by each), %d "
+      "runs each, load average %.2f before, %.2f after:\n",
+      entries, counts[0], matched, runs, load_before, load_average());
+  std::printf("  %-34s %9s %9s %10s %10s\n", "", "median", "min", "to sort",
+              "to sort");
+  std::printf("  %-34s %9s %9s %10s %10s\n", "", "ms", "ms", "by bytes",
+              "ign. case");
+  const auto row = [&](const char* label, const std::vector<double>& t) {
+    const double m = median(t);
+    std::printf("  %-34s %9.3f %9.3f %10.2f %10.2f\n", label, m * 1e3,
+                minimum(t) * 1e3, m / by_bytes, m / ignoring_case);
   };
-  row("bare readdir loop", bare_times);
-  row("readdir + std::sort", sort_times);
-  row("open_folder", open_times);
-  row("find -iname '*.jpg'", find_times);
+  row("bare readdir loop (all entries)", times[0]);
+  row("readdir, match, sort by bytes", times[1]);
+  row("readdir, match, sort ignoring case", times[2]);
+  row("open_folder", times[3]);
+  row("find -iname '*.jpg' (a process)", find_times);
+  if (entries == 100000) {
+    const double open = median(times[3]);
+    for (const auto& [name, base] :
+         {std::pair{"sort by bytes", by_bytes},
+          std::pair{"sort ignoring case", ignoring_case}}) {
+      const double ratio = open / base;
+      std::printf(
+          "ratio open_folder / readdir, match, %s at %d entries: %.2f "
+          "(goal <= 1.3) %s\n",
+          name, entries, ratio, ratio <= 1.3 ? "met" : "NOT met");
+    }
+  }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int runs = argc > 1 ? std::atoi(argv[1]) : 21;
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 21;
   std::string pattern =
       (std::filesystem::temp_directory_path() / "tc-bench-open-folder-XXXXXX")
           .string();

@@ -1,22 +1,18 @@
-// Page benchmarks; prints each figure next to a baseline measured in the same run.
-//  1. Pairing 20,000 image names with 20,000 RAW names, against one pass that
-//     only takes the base names (the least any pairing has to do).
-//  2. In headless Chromium, the real page with 5,000 shots: from the listing
-//     reply after a move ("j") to the updated list laid out, against one render
-//     of the same list from an empty one. Goal: a ratio of at most 1.5.
-// Usage: node bench/page/run.mjs   (needs frontend/node_modules; ROUNDS=n, VERBOSE=1)
-import { spawn } from 'node:child_process'
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs'
-import { createServer } from 'node:http'
-import { tmpdir } from 'node:os'
-import { extname, join } from 'node:path'
+// Page benchmark: pairing 20,000 image names with 20,000 RAW names, against
+// one pass that only takes the base names (the least any pairing has to do).
+// No goal: it shows what pairShots adds over that pass.
+// The page's list after a key press is timed in the real window, in WebKit,
+// by bench_startup, against the same key at 50 shots and against the
+// engine's own floor.
+// Usage: node bench/page/run.mjs
+import { loadavg } from 'node:os'
+import { join } from 'node:path'
 import { fileURLToPath, pathToFileURL } from 'node:url'
 
 const here = fileURLToPath(new URL('.', import.meta.url))
-const pageDir = join(here, '../../frontend')
-const fromPage = (file) => import(pathToFileURL(join(pageDir, file)).href)
+const { baseName, pairShots } = await import(pathToFileURL(join(here, '../../frontend/src/pairing.js')).href)
 
-const { baseName, pairShots } = await fromPage('src/pairing.js')
+const load = () => loadavg().map((x) => x.toFixed(1)).join('/')
 
 function timeMedian(fn, runs = 21) {
   const times = []
@@ -28,95 +24,19 @@ function timeMedian(fn, runs = 21) {
   return times.sort((a, b) => a - b)[runs >> 1]
 }
 
-function pairingBench() {
-  const n = 20000
-  const images = Array.from({ length: n }, (_, i) => `IMG_${i}.jpg`)
-  // Half pair with an image, half are RAW-only; shuffled so order matters.
-  const raws = Array.from({ length: n }, (_, i) => `IMG_${(i * 7919) % (2 * n)}.ARW`.replace('.ARW', '.arw'))
-  const baseline = timeMedian(() => {
-    const out = []
-    for (const f of images) out.push(baseName(f))
-    for (const f of raws) out.push(baseName(f))
-    return out
-  })
-  const pairing = timeMedian(() => pairShots(images, raws))
-  console.log(`pairing ${n} + ${n} names: ${pairing.toFixed(2)} ms; base names only: ${baseline.toFixed(2)} ms; ratio ${(pairing / baseline).toFixed(2)}`)
-}
-
-async function buildBenchPage(outDir) {
-  const { build } = await fromPage('node_modules/vite/dist/node/index.js')
-  const { default: vue } = await fromPage('node_modules/@vitejs/plugin-vue/dist/index.mjs')
-  await build({
-    root: here,
-    configFile: false,
-    logLevel: 'warn',
-    plugins: [vue()],
-    build: { outDir, emptyOutDir: true, chunkSizeWarningLimit: 4096 },
-  })
-}
-
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css' }
-
-function serve(dir, onResult) {
-  const server = createServer((req, res) => {
-    if (req.method === 'POST' && req.url === '/result') {
-      let body = ''
-      req.on('data', (c) => (body += c))
-      req.on('end', () => {
-        res.end('ok')
-        onResult(JSON.parse(body))
-      })
-      return
-    }
-    const path = req.url === '/' ? '/index.html' : req.url.split('?')[0]
-    try {
-      const data = readFileSync(join(dir, path))
-      res.writeHead(200, { 'Content-Type': types[extname(path)] ?? 'application/octet-stream' })
-      res.end(data)
-    } catch {
-      res.writeHead(404)
-      res.end()
-    }
-  })
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)))
-}
-
-async function pageBench() {
-  const outDir = mkdtempSync(join(tmpdir(), 'tc-page-bench-'))
-  const profile = mkdtempSync(join(tmpdir(), 'tc-page-bench-profile-'))
-  let browser
-  let server
-  try {
-    await buildBenchPage(outDir)
-    let settle
-    const result = new Promise((resolve) => (settle = resolve))
-    server = await serve(outDir, settle)
-    const url = `http://127.0.0.1:${server.address().port}/index.html?rounds=${process.env.ROUNDS ?? 12}`
-    browser = spawn('/usr/bin/chromium', [
-      '--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync',
-      `--user-data-dir=${profile}`, '--window-size=800,600', url,
-    ], { stdio: 'ignore' })
-    const timeout = new Promise((_, reject) => setTimeout(() => reject(new Error('no result within 180 s')), 180000).unref())
-    const r = await Promise.race([result, timeout])
-    if (r.error) throw new Error(r.error)
-    if (process.env.VERBOSE) console.log(r)
-    console.log(
-      `page, ${r.shots} shots (median of ${r.rounds}): reload after "j" ${r.reload.toFixed(1)} ms; ` +
-        `one render ${r.render.toFixed(1)} ms; ratio ${(r.reload / r.render).toFixed(2)} (goal <= 1.5)`,
-    )
-    console.log(
-      `page, ${r.shots} shots: ArrowDown to the next row marked ${r.arrow.toFixed(1)} ms; ` +
-        `ratio to one render ${(r.arrow / r.render).toFixed(2)}`,
-    )
-  } finally {
-    if (browser && browser.exitCode === null) browser.kill('SIGTERM')
-    server?.close()
-    rmSync(outDir, { recursive: true, force: true })
-    // Chromium may still hold its profile for a moment after the signal.
-    setTimeout(() => rmSync(profile, { recursive: true, force: true }), 500)
-  }
-}
-
-pairingBench()
-await pageBench()
+const n = 20000
+const images = Array.from({ length: n }, (_, i) => `IMG_${i}.jpg`)
+// Half pair with an image, half are RAW-only; shuffled so order matters.
+const raws = Array.from({ length: n }, (_, i) => `IMG_${(i * 7919) % (2 * n)}.arw`)
+const loadBefore = load()
+const baseline = timeMedian(() => {
+  const out = []
+  for (const f of images) out.push(baseName(f))
+  for (const f of raws) out.push(baseName(f))
+  return out
+})
+const pairing = timeMedian(() => pairShots(images, raws))
+console.log(
+  `pairing ${n} + ${n} names, median of 21: ${pairing.toFixed(2)} ms; base names only: ${baseline.toFixed(2)} ms; ` +
+    `ratio ${(pairing / baseline).toFixed(2)} (no goal; load average ${loadBefore} before, ${load()} after)`,
+)

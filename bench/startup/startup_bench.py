@@ -5,22 +5,30 @@
    which follows the page's load-finished) and PSS summed over the UI process
    and its WebKit processes, for the application and for a bare WebKitGTK
    window serving the same page under the same app:// scheme, alternated in
-   one run; printed as medians and ratios (goal: at most 1.2).
-2. "j" and ArrowDown at 50, 5,000, 10,000 and 50,000 shots, with small and
-   with camera-size (24 MP) pictures made by /usr/bin/convert now: time from
-   the key to the updated list (the name bar redrawn) and to the next preview
-   drawn, and the time from the chooser's Return to the list drawn. A build
-   with the test-page hook (TC_BUILD_TESTS=ON) serves a copy of the page that
-   loads probe.js, which splits each key press into its phases (calls,
-   Vue, layout with its style share, frame to pixels, preview fetch and
-   decode) and times each call's round trip. Prints the
-   ratios against their goals with the load average.
+   one run (each round swaps which starts first); medians of at least 11.
+   Goals: time at most 1.0 of the bare window, PSS at most 1.05.
+2. Key presses. The floor: the time from a key press to a one-line text
+   change drawn in the bare WebKitGTK window, the least any key press can cost
+   in this engine, measured in this run before and after the cases. Then "j"
+   and ArrowDown at 50, 5,000, 10,000 and 50,000 shots in an image folder, and
+   at 50 and 5,000 shots in an image folder and a RAW folder of pairs with some
+   single files, as a card holds them; with small and with camera-size (24 MP)
+   pictures made by /usr/bin/convert now: time from the key to the updated
+   list (the name bar redrawn) and to the next preview drawn, and the time
+   from the chooser's Return to the list drawn (three samples, sent and seen
+   by x_probe on one clock). A build with the test-page hook
+   (TC_BUILD_TESTS=ON) serves a copy of the page that loads probe.js, which
+   splits each key press into its phases (calls, Vue, layout with its style
+   share, frame to pixels, preview fetch and decode) and times each call's
+   round trip. Prints the load average beside each case, the figures against
+   the floor, and every goal line with "met" or "NOT met".
    TC_BENCH_SKIP_STARTUP=1 leaves out part 1; TC_BENCH_J_ONLY=1 runs only
-   the 50, 5,000 and 5,000-24MP cases of part 2.
+   the 50, 5,000 and 5,000-24MP cases of part 2 (in both folder layouts).
 
 usage: startup_bench.py APP BARE_WINDOW X_PROBE DIST_DIR [RUNS] [PROBE_APP]
-   PROBE_APP: the test executable (tessaray-corvelle-e2e), which has the
-   test-page hook; part 2 runs it when given, part 1 always runs APP.
+   RUNS: start-up rounds (at least 11). PROBE_APP: the test executable
+   (tessaray-corvelle-e2e), which has the test-page hook; part 2 runs it when
+   given, part 1 always runs APP.
 """
 
 import json
@@ -31,6 +39,7 @@ import signal
 import statistics
 import subprocess
 import sys
+import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -38,6 +47,15 @@ sys.path.insert(0, os.path.join(HERE, "../../tests/e2e"))
 from e2e_lib import Session, TestFailure, wait_for  # noqa: E402
 
 PRIMARY = (64, 158, 255)
+START_GOAL, PSS_GOAL, MIN_RUNS = 1.0, 1.05, 11
+
+
+def verdict(value, goal):
+    return "met" if value <= goal else "NOT met"
+
+
+def load_text():
+    return "/".join(f"{x:.1f}" for x in os.getloadavg())
 
 
 def probe(xprobe, env, *args):
@@ -112,30 +130,54 @@ def startup(app, bare, xprobe, dist, runs):
         env = s.env()
         results = {"app": [], "bare": []}
         out_path = os.path.join(s.tmp, "stdout.txt")
-        load_before = os.getloadavg()[0]
+        load_before = load_text()
+        programs = [("app", [app], "Tessaray-Corvelle"), ("bare", [bare, dist], "bare-webkit")]
         for i in range(runs + 1):
-            for name, argv, title in (("app", [app], "Tessaray-Corvelle"), ("bare", [bare, dist], "bare-webkit")):
+            # Each round swaps which starts first, so neither always finds the
+            # caches the other one left.
+            for name, argv, title in programs if i % 2 == 0 else programs[::-1]:
                 r = one_start(argv, title, xprobe, env, out_path)
                 if i > 0:  # the first round warms the caches
                     results[name].append(r)
         med = {k: (statistics.median(r[0] for r in v), statistics.median(r[2] for r in v)) for k, v in results.items()}
-        print(f"load average (1 min) {load_before:.1f} before, {os.getloadavg()[0]:.1f} after, on {os.cpu_count()} CPUs")
-        print(f"start-up to page drawn, median of {runs}: application {med['app'][0]*1000:.0f} ms, "
-              f"bare WebKitGTK window {med['bare'][0]*1000:.0f} ms, ratio {med['app'][0]/med['bare'][0]:.2f}")
+        print(f"start-up, {runs} rounds alternating the application and the bare window "
+              f"(load average 1/5/15 min {load_before} before, {load_text()} after, on {os.cpu_count()} CPUs):")
+        print(f"  to page drawn, median: application {med['app'][0]*1000:.0f} ms, "
+              f"bare WebKitGTK window {med['bare'][0]*1000:.0f} ms")
         loaded = [r[1] for r in results["bare"] if r[1] is not None]
         if loaded:
-            print(f"bare window to load-finished: median {statistics.median(loaded)*1000:.0f} ms "
+            print(f"  bare window to load-finished: median {statistics.median(loaded)*1000:.0f} ms "
                   f"(the page is drawn {statistics.median(r[0] - r[1] for r in results['bare'] if r[1])*1000:.0f} ms later)")
-        print(f"PSS over UI + web processes: application {med['app'][1]/1024:.0f} MiB, "
-              f"bare {med['bare'][1]/1024:.0f} MiB, ratio {med['app'][1]/med['bare'][1]:.2f}")
+        print(f"  PSS over UI + web processes, median: application {med['app'][1]/1024:.0f} MiB, "
+              f"bare {med['bare'][1]/1024:.0f} MiB")
+        time_ratio, pss_ratio = med["app"][0] / med["bare"][0], med["app"][1] / med["bare"][1]
+        print(f"ratio start-up application / bare window: {time_ratio:.2f} (goal <= {START_GOAL}) "
+              f"{verdict(time_ratio, START_GOAL)}")
+        print(f"ratio PSS application / bare window: {pss_ratio:.2f} (goal <= {PSS_GOAL}) {verdict(pss_ratio, PSS_GOAL)}")
     finally:
         s.stop()
 
 
 NAME_BAR, PREVIEW = (290, 110, 480, 40), (290, 170, 480, 300)
+# The first row of the list, marked as the current shot once a list is drawn;
+# the mark's green is found nowhere in the folder chooser.
+FIRST_ROW, CURRENT_ROW = (15, 85, 245, 60), (220, 244, 220)
+IMAGE_BUTTON, RAW_BUTTON = (740, 25), (740, 60)
 PICTURE_KINDS = {"small": "320x213", "24 MP": "6000x4000"}
 COLOURS = [("200,20,20", "20,20,150"), ("0,110,110", "240,120,180"), ("110,60,0", "90,140,0"),
            ("40,40,40", "250,250,200"), ("150,0,150", "0,200,90"), ("20,90,200", "220,180,20")]
+PRESSES = 14
+# The floor's page: one line of bold text where the name bar stands, which
+# "j" changes; nothing else.
+FLOOR_PAGE = """<!DOCTYPE html>
+<html><head><meta charset="UTF-8"><title>floor</title>
+<style>body { margin: 0; font-family: sans-serif; }
+#t { position: absolute; left: 300px; top: 112px; font-size: 30px; font-weight: 700; }</style></head>
+<body><div id="t">DSC_00000</div>
+<script>let n = 0
+addEventListener('keydown', (e) => { if (e.key === 'j') t.textContent = 'DSC_' + String(++n).padStart(5, '0') })
+</script></body></html>
+"""
 
 
 def make_pictures(root, kind):
@@ -149,15 +191,61 @@ def make_pictures(root, kind):
     return paths
 
 
-def make_folder(root, shots, pictures):
-    """shots camera-style names, hard links to the pictures (no disk cost),
+def make_folders(root, shots, pictures, raw_sample=None):
+    """shots camera-style names as hard links to the pictures (no disk cost),
     neighbours in the list's order (open_folder sorts by name) never sharing
-    a picture, so that every "j" and ArrowDown changes the preview."""
-    folder = os.path.join(root, "jpg")
-    os.makedirs(folder)
+    a picture, so that every "j" and ArrowDown changes the preview. With a
+    RAW sample, a RAW folder too, as a card holds them: pairs, and of every 20
+    shots one image alone and one RAW file alone (listed at the end). Returns
+    the image folder, the RAW folder (or None) and the number of images."""
+    images = os.path.join(root, "jpg")
+    raws = os.path.join(root, "raw") if raw_sample else None
+    os.makedirs(images)
+    if raws:
+        os.makedirs(raws)
+    rank = 0
     for i in range(shots):
-        os.link(pictures[i % len(pictures)], os.path.join(folder, f"DSC_{i:05d}.JPG"))
-    return folder
+        if not raws or i % 20 != 19:
+            os.link(pictures[rank % len(pictures)], os.path.join(images, f"DSC_{i:05d}.JPG"))
+            rank += 1
+        if raws and i % 20 != 9:
+            os.link(raw_sample, os.path.join(raws, f"DSC_{i:05d}.ARW"))
+    return images, raws, rank
+
+
+def timed_pick(s, xprobe, button_xy, folder, attempts=3):
+    """Picks folder in the chooser as Session.pick_folder does, but x_probe
+    sends the Return and watches for the list's first row marked current, so
+    start and end come from one clock with no poll in between. Seconds."""
+    before = s.windows()
+    s.click(*button_xy)
+    dialog = wait_for("the folder dialog", lambda: next(iter(s.windows() - before), None), timeout=30)
+    s._dialog_settled(dialog)
+    for attempt in range(attempts):
+        s.focus(dialog)
+        shown = s.grab(dialog)
+        s.xdo("key", "--clearmodifiers", "ctrl+l")
+        if attempt == 0:
+            wait_for("the location entry", lambda: s.grab(dialog).differs(shown, (0, 0, shown.width, shown.height)),
+                     timeout=10)
+        s.xdo("key", "--clearmodifiers", "ctrl+a")
+        s.xdo("type", "--delay", "8", folder)
+        s._dialog_settled(dialog)
+        s.xdo("key", "Delete")  # drops an inline completion, if any
+        args = [dialog, "Return", s.window, *FIRST_ROW, *CURRENT_ROW, 1000, 180]
+        r = subprocess.run([xprobe, "key-colour", *map(str, args)],
+                           env=s.env(), capture_output=True, text=True, timeout=200)
+        if r.returncode == 0:
+            sent, drawn = map(float, r.stdout.split())
+            return drawn - sent
+        if r.returncode != 3 or attempt == attempts - 1:
+            raise TestFailure(f"x_probe key-colour failed ({r.returncode}) opening {folder}")
+        print(f"the folder dialog is still open after Return; typing {folder} again", file=sys.stderr)
+
+
+def list_cleared(s):
+    wait_for("the list to be empty", lambda: s.screenshot().count(FIRST_ROW, CURRENT_ROW, tolerance=6, step=2) == 0,
+             timeout=60)
 
 
 def probe_page(dist, root):
@@ -187,34 +275,34 @@ def read_probe(s, xprobe):
     return json.loads(title[len("TCPROBE "):]) if title.startswith("TCPROBE ") else None
 
 
-def session_case(app, xprobe, dist, shots, kind, presses, arrows=0):
-    """One window with `shots` shots: opening time, then "j" and ArrowDown
-    timings from outside (key to pixels) and, with the probe, their phases."""
-    s = Session(f"bench-{shots}-{kind.replace(' ', '')}", app, "/tmp")
-    out = {"j": [], "down": [], "open": None, "phases": None}
+def session_case(app, xprobe, dist, case, pictures, raw_sample):
+    """One window with the case's folders: opening times, then "j" and
+    ArrowDown timings from outside (key to pixels) and, with the probe, their
+    phases."""
+    shots, kind, two, presses, arrows, openings = (case[k] for k in
+                                                   ("shots", "kind", "two", "presses", "arrows", "openings"))
+    s = Session(f"bench-{shots}-{kind.replace(' ', '')}{'-two' if two else ''}", app, "/tmp")
+    out = {"j": [], "down": [], "open": [], "phases": None, "load": load_text()}
     try:
         s.start_display()
-        folder = make_folder(s.tmp, shots, make_pictures(s.tmp, kind))
+        folder, raws, images = make_folders(s.tmp, shots, pictures[kind], raw_sample if two else None)
+        empty = os.path.join(s.tmp, "empty")
+        os.makedirs(empty)
         s.start_app({"TC_E2E_PAGE_DIR": probe_page(dist, s.tmp)})
         wait_for("the page", lambda: s.screenshot().count((680, 8, 115, 30), PRIMARY, step=2) > 400, timeout=60)
         env = s.env()
-        # Opening: from Return in the chooser to the list drawn.
-        returned = []
-        xdo = s.xdo
-
-        def timed_xdo(*args, **kw):
-            if args[:2] == ("key", "Return"):
-                returned.append(time.monotonic())
-            return xdo(*args, **kw)
-        s.xdo = timed_xdo
-        s.pick_folder((740, 25), folder)
-        s.xdo = xdo
-        # Watched once the dialog has gone (its pixels would cover the window);
-        # a list drawn sooner is seen up to one poll of the dialog late.
-        # The name bar's bold black name is drawn in the list's frame.
-        drawn = float(probe(xprobe, env, "colour", s.window, *NAME_BAR, 0, 0, 0, 200, 600)[0])
-        out["open"] = drawn - returned[-1]
-        time.sleep(1.0)
+        # Opening: from Return in the chooser to the list drawn; an empty
+        # folder between samples clears the list.
+        for n in range(max(openings, 1)):
+            if n > 0:
+                s.pick_folder(IMAGE_BUTTON, empty)
+                list_cleared(s)
+            out["open"].append(timed_pick(s, xprobe, IMAGE_BUTTON, folder))
+        if not openings:
+            out["open"] = []
+        if raws:
+            s.pick_folder(RAW_BUTTON, raws)
+        time.sleep(1.5 if raws else 1.0)
         rest = 1.5 if kind == "24 MP" else 0.6
         for keysym, key, n in (("j", "j", presses), ("Down", "down", arrows)):
             for _ in range(n):
@@ -228,12 +316,39 @@ def session_case(app, xprobe, dist, shots, kind, presses, arrows=0):
                 # and move a run's median by up to a frame.
                 time.sleep(rest + random.uniform(0, 0.034))
         left = len([n for n in os.listdir(folder) if n.endswith(".JPG")])  # not .del
-        if left != shots - presses:
-            raise TestFailure(f"{shots - left} files moved for {presses} presses")
+        if left != images - presses:
+            raise TestFailure(f"{images - left} files moved for {presses} presses")
         runs = read_probe(s, xprobe)
         if runs:
             out["phases"] = phases(runs, out)
         return out
+    finally:
+        s.stop()
+
+
+def floor_case(bare, xprobe, presses):
+    """The bare WebKitGTK window with FLOOR_PAGE: key to the line redrawn."""
+    s = Session("bench-floor", bare, "/tmp")
+    try:
+        s.start_display()
+        page = os.path.join(s.tmp, "floor")
+        os.makedirs(page)
+        with open(os.path.join(page, "index.html"), "w", encoding="utf-8") as f:
+            f.write(FLOOR_PAGE)
+        env = s.env()
+        s.app = subprocess.Popen([bare, page], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                 start_new_session=True)
+        s.window = probe(xprobe, env, "window", "bare-webkit", 60)[0]
+        s.update_origin()
+        probe(xprobe, env, "colour", s.window, *NAME_BAR, 0, 0, 0, 200, 60)
+        time.sleep(1.0)
+        times = []
+        for _ in range(presses):
+            s.focus()
+            sent, changed = map(float, probe(xprobe, env, "key-change", s.window, *NAME_BAR, "j", 60))
+            times.append((changed - sent) * 1000)
+            time.sleep(0.6 + random.uniform(0, 0.034))
+        return times
     finally:
         s.stop()
 
@@ -277,66 +392,114 @@ def med(xs):
     return statistics.median(xs) if xs else float("nan")
 
 
-def j_and_open(app, xprobe, dist, presses):
-    load_before = os.getloadavg()
-    plan = {
-        "50": (50, "small", presses, 0),
-        "5000": (5000, "small", presses, presses),
-        "5000 24MP": (5000, "24 MP", presses, 0),
-        "10000": (10000, "small", presses, 0),
-        "50000": (50000, "small", 3, 0),
-    }
-    if os.environ.get("TC_BENCH_J_ONLY") == "1":
-        plan = {k: plan[k] for k in ("50", "5000", "5000 24MP")}
-    cases = {k: session_case(app, xprobe, dist, shots, kind, n, arrows=a) for k, (shots, kind, n, a) in plan.items()}
-    load_after = os.getloadavg()
+def plan_cases(j_only):
+    one = [("50", 50, "small", PRESSES, 0, 0), ("5000", 5000, "small", PRESSES, PRESSES, 3),
+           ("5000 24MP", 5000, "24 MP", PRESSES, 0, 0), ("10000", 10000, "small", PRESSES, 0, 0),
+           ("50000", 50000, "small", 3, 0, 3)]
+    two = [("50", 50, "small", PRESSES, 0, 0), ("5000", 5000, "small", PRESSES, PRESSES, 0),
+           ("5000 24MP", 5000, "24 MP", PRESSES, 0, 0)]
+    cases = {}
+    for layout, rows in (("one folder", one), ("two folders", two)):
+        for name, shots, kind, presses, arrows, openings in rows:
+            if j_only and name not in ("50", "5000", "5000 24MP"):
+                continue
+            cases[(layout, name)] = {"shots": shots, "kind": kind, "two": layout == "two folders",
+                                     "presses": presses, "arrows": arrows, "openings": openings}
+    return cases
+
+
+def j_and_open(app, bare, xprobe, dist):
+    cases = plan_cases(os.environ.get("TC_BENCH_J_ONLY") == "1")
+    root = tempfile.mkdtemp(prefix="tc-bench-pictures-")
+    try:
+        # Made once for the run: a 24 MP picture takes seconds to make.
+        pictures = {kind: make_pictures(root, kind) for kind in sorted({c["kind"] for c in cases.values()})}
+        raw_sample = os.path.join(root, "sample.ARW")
+        with open(raw_sample, "wb") as f:
+            f.write(b"II*\0" + b"raw" * 32)
+        floor_load = [load_text()]
+        floor = floor_case(bare, xprobe, PRESSES)
+        results = {k: session_case(app, xprobe, dist, c, pictures, raw_sample) for k, c in cases.items()}
+        floor_load.append(load_text())
+        floor += floor_case(bare, xprobe, PRESSES)
+    finally:
+        shutil.rmtree(root, ignore_errors=True)
+    floor_ms = statistics.median(floor)
+    half = len(floor) // 2
+    print(f"key presses in the real window ({os.cpu_count()} CPUs; load average 1/5/15 min beside each case):")
+    print(f"  floor, a key to a one-line text change drawn in the bare WebKitGTK window: median {floor_ms:.0f} ms "
+          f"(before the cases {statistics.median(floor[:half]):.0f} ms, load {floor_load[0]}; "
+          f"after {statistics.median(floor[half:]):.0f} ms, load {floor_load[1]})")
     ms = lambda xs: med([(b - a) * 1000 for a, b, _ in xs])
-    j = {k: ms(v["j"]) for k, v in cases.items()}
-    down = ms(cases["5000"]["down"])
-    print(f"load average (1/5/15 min) before {load_before[0]:.1f}/{load_before[1]:.1f}/{load_before[2]:.1f}, "
-          f"after {load_after[0]:.1f}/{load_after[1]:.1f}/{load_after[2]:.1f}, on {os.cpu_count()} CPUs")
-    print(f'"j" to the list updated, median of {presses}: ' +
-          ", ".join(f"{k} shots {v:.0f} ms" for k, v in j.items()))
-    print(f"ArrowDown to the list updated at 5,000 shots: {down:.0f} ms")
-    pic = lambda k: med([(c - a) * 1000 if c else None for a, _, c in cases[k]["j"]])
-    print(f'"j" to the next preview drawn: 5,000 small {pic("5000"):.0f} ms, 5,000 24 MP {pic("5000 24MP"):.0f} ms')
-    print("opening (Return in the chooser to the list drawn): " +
-          ", ".join(f"{k} shots {v['open']:.2f} s" for k, v in cases.items() if k in ("5000", "50000")))
-    layout = {}
-    for k, v in cases.items():
+    pic = lambda xs: med([(c - a) * 1000 if c else None for a, _, c in xs])
+    j = {k: ms(v["j"]) for k, v in results.items()}
+    shown = {k: pic(v["j"]) for k, v in results.items()}
+    down = {k: ms(v["down"]) for k, v in results.items() if v["down"]}
+    for (layout, name), v in results.items():
+        c = cases[(layout, name)]
+        line = (f"  {c['shots']:,} shots, {c['kind']} pictures, {layout} (load {v['load']}): "
+                f'"j" median of {len(v["j"])} to the list {j[(layout, name)]:.0f} ms '
+                f"({j[(layout, name)] / floor_ms:.2f} x floor), to the preview {shown[(layout, name)]:.0f} ms")
+        if (layout, name) in down:
+            line += f"; ArrowDown to the list {down[(layout, name)]:.0f} ms"
+        if v["open"]:
+            line += ("; opening (Return in the chooser to the list drawn) median "
+                     f"{statistics.median(v['open']):.2f} s of " + "/".join(f"{t:.2f}" for t in v["open"]))
+        print(line)
+    layout_ms = {}
+    for (layout, name), v in results.items():
         if not v["phases"]:
             continue
         for key, rows in v["phases"].items():
             if not rows:
                 continue
             names = list(dict.fromkeys(n for r in rows for n in r))
-            print(f"  phases of {key} at {k} shots (median ms): " +
+            print(f"  phases of {key} at {name} shots, {layout} (median ms): " +
                   ", ".join(f"{n} {med([r.get(n) for r in rows]):.1f}" for n in names))
             if key == "j":
-                layout[k] = max(med([r["layout"] for r in rows]), 0.5)  # the page's clock counts whole ms
-    if not layout:
+                layout_ms[(layout, name)] = max(med([r["layout"] for r in rows]), 0.5)  # whole ms on the page's clock
+    if not layout_ms:
         print("  (no phases: this build has no test-page hook; configure with TC_BUILD_TESTS=ON)")
-    ratios = [
-        ('"j" at 5,000 / "j" at 50', j["5000"] / j["50"], 1.5),
-        ('"j" with 24 MP / with small pictures (5,000)', j["5000 24MP"] / j["5000"], 1.3),
-        ('ArrowDown at 5,000 / "j" at 50', down / j["50"], 1.1),
-    ]
-    if "50000" in cases:
-        ratios.append(("opening 50,000 / opening 5,000", cases["50000"]["open"] / cases["5000"]["open"], 11))
-    if "10000" in layout and "5000" in layout:
-        ratios.append(("layout after a row change at 10,000 / at 5,000", layout["10000"] / layout["5000"], 2.2))
-    for name, value, goal in ratios:
-        print(f"ratio {name}: {value:.2f} (goal <= {goal}) {'met' if value <= goal else 'NOT met'}")
-    print(f'"j" at 5,000 shots: {j["5000"]:.0f} ms (goal under 100 ms)')
+    goals = []
+    for layout in ("one folder", "two folders"):
+        k = lambda name: (layout, name)
+        if k("5000") not in j:
+            continue
+        print(f'  "j" to the list against the floor, {layout}: at 50 shots {j[k("50")] / floor_ms:.2f}, '
+              f'at 5,000 {j[k("5000")] / floor_ms:.2f} (the part that grows with the list: '
+              f'{j[k("5000")] - j[k("50")]:.0f} ms)')
+        goals += [
+            (f'ratio "j" to the list at 5,000 / at 50, {layout}', j[k("5000")] / j[k("50")], 1.5),
+            (f'ratio "j" to the list with 24 MP / with small pictures at 5,000, {layout}',
+             j[k("5000 24MP")] / j[k("5000")], 1.3),
+            (f'ratio "j" to the preview drawn with 24 MP / with small pictures at 5,000, {layout}',
+             shown[k("5000 24MP")] / shown[k("5000")], 1.3),
+            (f'ratio ArrowDown at 5,000 / "j" at 50, {layout}', down[k("5000")] / j[k("50")], 1.1),
+        ]
+    if ("one folder", "50000") in results:
+        opening = lambda name: statistics.median(results[("one folder", name)]["open"])
+        goals.append(("ratio opening 50,000 / opening 5,000", opening("50000") / opening("5000"), 11))
+    if ("one folder", "10000") in layout_ms and ("one folder", "5000") in layout_ms:
+        goals.append(("ratio layout after a row change at 10,000 / at 5,000",
+                      layout_ms[("one folder", "10000")] / layout_ms[("one folder", "5000")], 2.2))
+    for name, value, goal in goals:
+        print(f"{name}: {value:.2f} (goal <= {goal}) {verdict(value, goal)}")
+    for layout in ("one folder", "two folders"):
+        for name, kind in (("5000", "small"), ("5000 24MP", "24 MP")):
+            if (layout, name) not in j:
+                continue
+            for what, value in (("the list", j[(layout, name)]), ("the preview drawn", shown[(layout, name)])):
+                print(f'"j" to {what} at 5,000 shots, {kind} pictures, {layout}: {value:.0f} ms (goal under 100 ms) '
+                      f"{'met' if value < 100 else 'NOT met'}")
 
 
 def main():
     app, bare, xprobe, dist = sys.argv[1:5]
-    runs = int(sys.argv[5]) if len(sys.argv) > 5 else 7
+    runs = max(int(sys.argv[5]) if len(sys.argv) > 5 else MIN_RUNS, MIN_RUNS)
     probe_app = sys.argv[6] if len(sys.argv) > 6 else app
     if os.environ.get("TC_BENCH_SKIP_STARTUP") != "1":
         startup(app, bare, xprobe, dist, runs)
-    j_and_open(probe_app, xprobe, dist, 14)
+    j_and_open(probe_app, bare, xprobe, dist)
 
 
 if __name__ == "__main__":

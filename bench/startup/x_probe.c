@@ -10,6 +10,12 @@
  *   x_probe key-change2 WID X Y W H X2 Y2 W2 H2 KEYSYM TIMEOUT_S
  *       the same for two rectangles; prints the time the key was sent, then
  *       the time each rectangle changed ("none" if it did not in time)
+ *   x_probe key-colour DIALOG KEYSYM WID X Y W H R G B MIN_PIXELS TIMEOUT_S
+ *       sends KEYSYM (XTest) to the focused window (the folder chooser,
+ *       DIALOG), then waits until DIALOG is gone and MIN_PIXELS pixels of
+ *       WID's rectangle are within 8 of (R,G,B); prints the time the key was
+ *       sent, then the time of the colour. Exit 3 when DIALOG is still there
+ *       10 s after the key (the key did not take).
  * key-change prints the time the key was sent, then the time of the change.
  * Exit 0 on success, 1 on timeout, 2 on usage or X errors. */
 #include <X11/Xlib.h>
@@ -51,6 +57,24 @@ static Window find(Display* d, Window w, const char* title) {
   return found;
 }
 
+static int viewable(Display* d, Window w) {
+  XWindowAttributes a;
+  return XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable;
+}
+
+/* Pixels of the rectangle within `tolerance` of (r,g,b), sampling every
+ * second pixel both ways and counting each hit as four. */
+static int colour_hits(XImage* img, int width, int height, int r, int g, int b, int tolerance) {
+  int hits = 0;
+  for (int j = 0; j < height; j += 2)
+    for (int i = 0; i < width; i += 2) {
+      unsigned long p = XGetPixel(img, i, j);
+      int pr = (p >> 16) & 255, pg = (p >> 8) & 255, pb = p & 255;
+      if (abs(pr - r) < tolerance && abs(pg - g) < tolerance && abs(pb - b) < tolerance) ++hits;
+    }
+  return hits * 4;
+}
+
 static XImage* grab(Display* d, Window w, int x, int y, int width, int height) {
   return XGetImage(d, w, x, y, (unsigned)width, (unsigned)height, AllPlanes, ZPixmap);
 }
@@ -73,6 +97,36 @@ int main(int argc, char** argv) {
     }
     return 1;
   }
+  if (strcmp(mode, "key-colour") == 0 && argc == 14) {
+    /* Start and end on this process's clock, the key sent here, the window
+     * watched every millisecond: no poll of the caller's in between. */
+    Window dialog = strtoul(argv[2], NULL, 0), w = strtoul(argv[4], NULL, 0);
+    int x = atoi(argv[5]), y = atoi(argv[6]), width = atoi(argv[7]), height = atoi(argv[8]);
+    int r = atoi(argv[9]), g = atoi(argv[10]), b = atoi(argv[11]), min = atoi(argv[12]);
+    KeyCode code = XKeysymToKeycode(d, XStringToKeysym(argv[3]));
+    XTestFakeKeyEvent(d, code, True, 0);
+    XTestFakeKeyEvent(d, code, False, 0);
+    XFlush(d);
+    double sent = now();
+    while (now() < deadline) {
+      /* While the dialog is up its pixels may cover the rectangle. */
+      if (viewable(d, dialog)) {
+        if (now() > sent + 10) return 3;
+      } else {
+        XImage* img = grab(d, w, x, y, width, height);
+        if (img) {
+          int hits = colour_hits(img, width, height, r, g, b, 8);
+          XDestroyImage(img);
+          if (hits >= min) {
+            printf("%.6f\n%.6f\n", sent, now());
+            return 0;
+          }
+        }
+      }
+      usleep(1000);
+    }
+    return 1;
+  }
   if (argc < 8) return 2;
   Window w = strtoul(argv[2], NULL, 0);
   int x = atoi(argv[3]), y = atoi(argv[4]), width = atoi(argv[5]), height = atoi(argv[6]);
@@ -81,15 +135,9 @@ int main(int argc, char** argv) {
     while (now() < deadline) {
       XImage* img = grab(d, w, x, y, width, height);
       if (img) {
-        int hits = 0;
-        for (int j = 0; j < height; j += 2)
-          for (int i = 0; i < width; i += 2) {
-            unsigned long p = XGetPixel(img, i, j);
-            int pr = (p >> 16) & 255, pg = (p >> 8) & 255, pb = p & 255;
-            if (abs(pr - r) < 24 && abs(pg - g) < 24 && abs(pb - b) < 24) ++hits;
-          }
+        int hits = colour_hits(img, width, height, r, g, b, 24);
         XDestroyImage(img);
-        if (hits * 4 >= min) {
+        if (hits >= min) {
           printf("%.6f\n", now());
           return 0;
         }
