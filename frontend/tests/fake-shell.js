@@ -1,9 +1,8 @@
-// A stand-in for the shell script interface, shared by the page tests, the
-// page bench and the screenshot tool: it records every invocation and answers
+// A stand-in for the shell script interface, shared by the page tests and
+// the screenshot tool: it records every invocation and answers
 // from a small in-memory file system. Options: `folders` (path to names),
 // `dialog` (the folder chooser's answers, in order), `dataDir` (the data
-// folder), `deliver` (runs each answer; the default answers at once, the bench
-// answers in a task of its own as the bridge does), `onReply(cmd)` (called as
+// folder), `deliver` (runs each answer; the default answers at once), `onReply(cmd)` (called as
 // a success is handed over) and `fileSrc` (replaces convertFileSrc).
 // `hold(cmd)` keeps the next calls of a command pending until the test
 // releases them, to play out overlaps.
