@@ -117,9 +117,9 @@ Result<std::vector<std::string>> get_exit(std::string file_path) {
       append_valid_utf8(line, datum.print(&exif));
       lines.push_back(std::move(line));
     }
-    // A writer cut the file short while it was read: what was read past
-    // its new end was zeros, not the file.
-    if (file.shrank()) return Lines::failure(kExifReadError);
+    // A writer cut the file short or wrote it while it was read: what was
+    // read past its new end was zeros, not the file.
+    if (file.changed()) return Lines::failure(kExifReadError);
     return lines;
   } catch (...) {
     // Exiv2::AnyError and anything else: the cause is not reported.

@@ -11,8 +11,8 @@
 #include <limits>
 #include <mutex>
 #include <semaphore>
+#include <utility>
 
-#include "base/posix_holders.h"
 
 namespace tc {
 namespace {
@@ -134,7 +134,7 @@ FileMapping::FileMapping(const std::string& path) {
   if (path.empty() || path.find('\0') != std::string::npos) return;
   // O_NONBLOCK: opening a FIFO must not wait for a writer; O_NOCTTY: a
   // terminal must not become ours.
-  const UniqueFd fd(
+  UniqueFd fd(
       open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
   if (!fd.valid()) return;
   struct stat st;
@@ -152,9 +152,10 @@ FileMapping::FileMapping(const std::string& path) {
   if (data == MAP_FAILED) return;
   data_ = static_cast<std::uint8_t*>(data);
   size_ = size;
+  fd_ = std::move(fd);  // kept for changed()
+  mapped_ = st;
   const auto begin = reinterpret_cast<std::uintptr_t>(data_);
   slot_ = take_slot(begin, (begin + size_ + g_page_size - 1) & ~(g_page_size - 1));
-  // The holder closes the descriptor; the mapping keeps the file.
 }
 
 FileMapping::~FileMapping() {
@@ -174,8 +175,13 @@ std::uint8_t* FileMapping::writable(std::size_t at, std::size_t length) {
   return data_ + at;
 }
 
-bool FileMapping::shrank() const {
-  return slot_ >= 0 && g_slots[slot_].shrank.load(std::memory_order_relaxed);
+bool FileMapping::changed() const {
+  if (slot_ < 0) return false;
+  if (g_slots[slot_].shrank.load(std::memory_order_relaxed)) return true;
+  struct stat now;
+  return fstat(fd_.get(), &now) != 0 || now.st_size != mapped_.st_size ||
+         now.st_ctim.tv_sec != mapped_.st_ctim.tv_sec ||
+         now.st_ctim.tv_nsec != mapped_.st_ctim.tv_nsec;
 }
 
 }  // namespace tc

@@ -3,10 +3,14 @@
 // several may live at once on different threads.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
+
+#include "base/posix_holders.h"
 
 namespace tc {
 
@@ -16,7 +20,8 @@ namespace tc {
 // installs, for the whole process, a SIGBUS handler that maps zero pages over
 // such a page, notes it on the mapping and lets the read go on; faults
 // outside these mappings go to the handler that was there before. The reader
-// then sees zeros where the file ended, and must treat shrank() as a failure.
+// then sees zeros where the file ended, and must treat changed() as a
+// failure.
 class FileMapping {
  public:
   // Empty (ok() false) unless `path` names a regular file that could be
@@ -33,10 +38,15 @@ class FileMapping {
   // pages (the file is never written); nullptr if that failed.
   // REQUIRES: at + length <= bytes().size().
   std::uint8_t* writable(std::size_t at, std::size_t length);
-  // True once a read met a page that the file no longer holds.
-  bool shrank() const;
+  // True once a read met a page that the file no longer holds, or when the
+  // file's size or change time is no longer what it was when mapped (cut
+  // short within its last page, or written): what was read may not be the
+  // file's.
+  bool changed() const;
 
  private:
+  UniqueFd fd_;
+  struct stat mapped_ = {};
   std::uint8_t* data_ = nullptr;
   std::size_t size_ = 0;
   int slot_ = -1;  // the handler's record of this mapping
