@@ -270,14 +270,16 @@ TEST_F(GetExitTest, EntriesClaimingHugeDataAreLeftOut) {
 }
 
 // Calls get_exit on `path` for three seconds while a writer truncates the
-// file and writes `picture` again, over and over. Returns the number of
-// answers that were neither `want` nor the error text.
+// file and writes `picture` again, over and over. 0 if every answer was
+// `want` or the error text and some were `want`.
 int race_truncating_writer(const std::string& path, const Bytes& picture,
                            const Lines& want) {
   std::atomic<bool> stop{false};
   std::thread writer([&] {
     const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
     while (!stop.load()) {
+      // A pause now and then, so that some reads see the whole picture.
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
       if (ftruncate(fd, 0) != 0 ||
           pwrite(fd, picture.data(), picture.size(), 0) < 0) {
         _exit(3);
@@ -302,7 +304,7 @@ int race_truncating_writer(const std::string& path, const Bytes& picture,
   writer.join();
   std::fprintf(stderr, "listed %d, failed %d, wrong %d\n", listed, failed,
                wrong);
-  return wrong;
+  return wrong != 0 || listed == 0 ? 1 : 0;
 }
 
 // A tethering or sync tool truncates and rewrites the picture while get_exit
@@ -311,14 +313,15 @@ int race_truncating_writer(const std::string& path, const Bytes& picture,
 // call, with no handler installed by anyone before.
 TEST_F(GetExitTest, AFileRewrittenWhileItIsReadGivesNoSignal) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  // A large Exif segment (about 60 KB) leaves the writer more pages to cut.
+  // A large Exif segment (about 60 KB) leaves the writer more pages to cut;
+  // the data is in the thumbnail's directory, which is read but not listed.
   testing::TiffLayout l = testing::camera_layout();
-  l.ifd0.push_back(testing::ascii_field(0x9998, std::string(60000, 'x')));
+  l.ifd1.push_back(testing::undefined_field(0x9998, std::string(60000, 'x')));
   const Bytes picture = testing::exif_jpeg(testing::build_tiff(l));
   const std::string path = file("tethered.jpg", picture);
   const Lines want = lines(path);
-  ASSERT_EQ(want.size(), kCameraLines.size() + 1);
-  EXPECT_EXIT(_exit(race_truncating_writer(path, picture, want) == 0 ? 0 : 1),
+  ASSERT_EQ(want, kCameraLines);
+  EXPECT_EXIT(_exit(race_truncating_writer(path, picture, want)),
               ::testing::ExitedWithCode(0), "wrong 0");
 }
 
