@@ -229,6 +229,11 @@ TEST_F(GetExitTest, EntriesClaimingHugeDataAreLeftOut) {
   in_ifd0.ifd0.push_back(claiming(0xc68c, k64MiB));
   testing::TiffLayout in_exif = testing::camera_layout();
   in_exif.exif.push_back(claiming(0x927c, k64MiB));  // a Canon maker note
+  // Canon's maker note is a bare directory; its one entry claims 64 MiB.
+  testing::TiffLayout in_maker_note = testing::camera_layout();
+  in_maker_note.exif.push_back(testing::undefined_field(
+      0x927c, std::string("\x01\0\x99\0\x07\0\0\0\0\x04\0\0\x01\0\0\0\0\0",
+                          18)));
   testing::TiffLayout thumbnail = testing::camera_layout();
   thumbnail.ifd1.push_back({0x0201, testing::kLong, {0x10000}, {}, {}, {}});
   thumbnail.ifd1.push_back({0x0202, testing::kLong, {k64MiB}, {}, {}, {}});
@@ -251,6 +256,7 @@ TEST_F(GetExitTest, EntriesClaimingHugeDataAreLeftOut) {
       {"64 MiB in the first directory, 1 GB", in_ifd0, k1GB},
       {"64 MiB in the first directory, 100 GB", in_ifd0, 100 * k1GB},
       {"a maker note of 64 MiB", in_exif, k1GB},
+      {"a maker note whose entry claims 64 MiB", in_maker_note, k1GB},
       {"a thumbnail of 64 MiB", thumbnail, k1GB},
   };
   for (const auto& c : kCases) {

@@ -52,6 +52,29 @@ Tags found(const TiffLayout& layout, std::uintmax_t size) {
   return tags;
 }
 
+// A maker note whose directory has one entry claiming `count` bytes: bare,
+// as Canon writes it, or with Nikon's header and its own big-endian order.
+std::string maker_note(std::uint32_t count, bool nikon = false) {
+  auto put32 = [&](std::string* out, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) {
+      out->push_back(char(nikon ? v >> (24 - 8 * i) : v >> (8 * i)));
+    }
+  };
+  std::string note = nikon ? std::string("Nikon\0\x02\x10\0\0MM\0\x2a", 14) : "";
+  if (nikon) put32(&note, 8);
+  note += nikon ? std::string("\0\x01\0\x99\0\x07", 6)
+                : std::string("\x01\0\x99\0\x07\0", 6);
+  put32(&note, count);
+  put32(&note, kDataAt);
+  put32(&note, 0);
+  return note;
+}
+
+TiffLayout with_make(TiffLayout layout, std::string make) {
+  layout.ifd0[0] = testing::ascii_field(0x010f, std::move(make));
+  return layout;
+}
+
 TEST(OversizedEntriesTest, EntriesOverTheBoundsAreFound) {
   constexpr std::uintmax_t k1GB = std::uintmax_t{1} << 30;
   constexpr auto kMax = static_cast<std::uint32_t>(kMaxEntryBytes);
@@ -83,6 +106,22 @@ TEST(OversizedEntriesTest, EntriesOverTheBoundsAreFound) {
                    {{0x0201, testing::kLong, {kDataAt}, {}, {}, {}},
                     {0x0202, testing::kLong, {64 * kMiB}, {}, {}, {}}}),
        k1GB, {0x0201}},
+      {"a Canon maker note whose entry claims 64 MiB",
+       camera_with({}, {testing::undefined_field(0x927c, maker_note(64 * kMiB))}),
+       k1GB, {0x927c}},
+      {"a Nikon maker note whose entry claims 64 MiB",
+       with_make(camera_with({}, {testing::undefined_field(
+                                     0x927c, maker_note(64 * kMiB, true))}),
+                 "NIKON CORPORATION"),
+       k1GB, {0x927c}},
+      {"a Canon maker note of a camera's size",
+       camera_with({}, {testing::undefined_field(0x927c, maker_note(4096))}),
+       k1GB, {}},
+      {"a maker note that the reader does not parse",
+       with_make(camera_with({}, {testing::undefined_field(
+                                     0x927c, maker_note(64 * kMiB))}),
+                 "TestMaker"),
+       k1GB, {}},
       // The reader drops or skips these itself, without reading them.
       {"data beyond the file's end", camera_with({claiming(0xc68c, 64 * kMiB)}),
        2 * kMiB, {}},

@@ -54,8 +54,8 @@ void set_up_exiv2_once() {
 void write_left_out(const OversizedEntry& entry) {
   char text[160];
   std::snprintf(text, sizeof text,
-                "Entry 0x%04x at offset %zu claims %llu bytes, more than a "
-                "camera writes; left out.",
+                "Entry 0x%04x at offset %zu: %llu bytes claimed, more than "
+                "a camera writes; left out.",
                 entry.tag, entry.entry_at,
                 static_cast<unsigned long long>(entry.bytes));
   write_exiv2_message(Exiv2::LogMsg::warn, text);

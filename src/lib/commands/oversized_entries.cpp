@@ -1,8 +1,11 @@
 #include "commands/oversized_entries.h"
 
 #include <algorithm>
+#include <cstring>
 #include <deque>
+#include <optional>
 #include <set>
+#include <string_view>
 
 namespace tc {
 namespace {
@@ -61,7 +64,7 @@ class Walk {
       }
       const std::size_t first = at + 2;
       for (std::size_t e = first; e < first + std::size_t{12} * n; e += 12) {
-        visit_entry(e, chain == 1, first, n, &pending);
+        visit_entry(e, chain, first, n, &pending);
       }
       const std::size_t next_at = first + std::size_t{12} * n;
       if (chain >= 0 && fits(next_at, 4) && u32(next_at) != 0) {
@@ -72,9 +75,10 @@ class Walk {
   }
 
  private:
-  void visit_entry(std::size_t e, bool thumbnail_directory, std::size_t first,
+  void visit_entry(std::size_t e, int chain, std::size_t first,
                    std::uint16_t n,
                    std::deque<std::pair<std::uint32_t, int>>* pending) {
+    const bool thumbnail_directory = chain == 1;
     const std::uint16_t tag = u16(e);
     const std::uint16_t type = u16(e + 2);
     const std::uint32_t count = u32(e + 4);
@@ -82,7 +86,21 @@ class Walk {
     const std::uint64_t bytes = count * type_size(type);
     const std::uint64_t data_at = bytes <= 4 ? e + 8 : u32(e + 8);
     if (bytes > 4 && !holds(data_at, bytes)) return;  // the reader drops it
+    if (chain == 0 && tag == 0x010f && type == 2) {
+      make_ = std::string_view(reinterpret_cast<const char*>(&tiff_[data_at]),
+                               static_cast<std::size_t>(bytes));
+    }
     if (bytes > 4 && !admit(e, tag, bytes)) return;
+    // A maker note is left out whole when an entry of its own directory
+    // claims too much: its bytes stay as the camera wrote them.
+    if (tag == 0x927c && bytes > 4) {
+      const std::uint64_t claim = maker_note_claim(
+          static_cast<std::size_t>(data_at), static_cast<std::size_t>(bytes));
+      if (claim > 0) {
+        found_.push_back({e, tag, claim});
+        return;
+      }
+    }
     if (is_directory_pointer(tag) && count >= 1 && type_size(type) == 4) {
       const std::uint32_t m = std::min(count, kMaxSubDirectories);
       for (std::uint32_t i = 0; i < m; ++i) {
@@ -99,6 +117,95 @@ class Walk {
         break;
       }
     }
+  }
+
+  // Where the reader finds the directory of a maker note at `at`: after the
+  // maker's header, which names it, or (for makers whose notes have none)
+  // at its start; the byte order is the file's unless the header gives one.
+  struct MakerNoteDirectory {
+    std::size_t at;
+    std::optional<bool> big_endian;
+  };
+  std::optional<MakerNoteDirectory> maker_note_directory(std::size_t at,
+                                                         std::size_t size) {
+    auto header = [&](const char* text, std::size_t length) {
+      return size >= length && std::memcmp(&tiff_[at], text, length) == 0;
+    };
+    auto order_at = [&](std::size_t o) -> std::optional<bool> {
+      if (size < o + 2) return std::nullopt;
+      if (tiff_[at + o] == 'M' && tiff_[at + o + 1] == 'M') return true;
+      if (tiff_[at + o] == 'I' && tiff_[at + o + 1] == 'I') return false;
+      return std::nullopt;
+    };
+    if (header("Nikon\0\x02", 7) && size >= 18) {
+      const auto order = order_at(10);
+      if (!order) return std::nullopt;
+      const bool saved = big_endian_;
+      big_endian_ = *order;
+      const std::uint32_t offset = u32(at + 14);
+      big_endian_ = saved;
+      return MakerNoteDirectory{at + 10 + offset, order};
+    }
+    if (header("Nikon\0", 6)) return MakerNoteDirectory{at + 8, {}};
+    if (header("OLYMPUS\0", 8)) return MakerNoteDirectory{at + 12, order_at(8)};
+    if (header("OM SYSTEM\0", 10)) {
+      return MakerNoteDirectory{at + 16, order_at(12)};
+    }
+    if (header("OLYMP\0", 6) || header("EPSON\0", 6) ||
+        header("MINOL\0", 6) || header("CAMER\0", 6)) {
+      return MakerNoteDirectory{at + 8, {}};
+    }
+    if (header("FUJIFILM", 8) && size >= 12) {
+      const std::uint32_t offset = tiff_[at + 8] | tiff_[at + 9] << 8 |
+                                   tiff_[at + 10] << 16 |
+                                   std::uint32_t{tiff_[at + 11]} << 24;
+      return MakerNoteDirectory{at + offset, false};
+    }
+    if (header("Panasonic\0\0\0", 12)) return MakerNoteDirectory{at + 12, {}};
+    if (header("AOC\0", 4)) return MakerNoteDirectory{at + 6, order_at(4)};
+    if (header("PENTAX \0", 8)) return MakerNoteDirectory{at + 10, order_at(8)};
+    if (header("SONY DSC \0\0\0", 12) || header("SONY CAM \0\0\0", 12) ||
+        header("SONY MOBILE\0", 12)) {
+      return MakerNoteDirectory{at + 12, {}};
+    }
+    if (header("SIGMA\0\0\0", 8) || header("FOVEON\0\0", 8)) {
+      return MakerNoteDirectory{at + 10, {}};
+    }
+    if (header("QVC\0\0\0", 6)) return MakerNoteDirectory{at + 6, true};
+    if (header("LEICA\0", 6)) return MakerNoteDirectory{at + 8, {}};
+    if (header("Apple iOS\0", 10)) return MakerNoteDirectory{at + 14, true};
+    // Makers whose notes are a bare directory.
+    for (const char* maker : {"Canon", "NIKON", "SAMSUNG", "SONY", "Minolta",
+                              "KONICA MINOLTA", "CASIO", "PENTAX", "Kodak"}) {
+      if (make_.rfind(maker, 0) == 0) return MakerNoteDirectory{at, {}};
+    }
+    return std::nullopt;
+  }
+
+  // What an entry of the maker note's directory claims if that is more than
+  // one entry may, else 0. Its offsets may count from the note or from the
+  // file, so any claim over the bound counts that the file could hold.
+  std::uint64_t maker_note_claim(std::size_t at, std::size_t size) {
+    const auto directory = maker_note_directory(at, size);
+    if (!directory || !fits(directory->at, 2)) return false;
+    const bool saved = big_endian_;
+    if (directory->big_endian) big_endian_ = *directory->big_endian;
+    const std::uint16_t n = u16(directory->at);
+    std::uint64_t claim = 0;
+    if (n <= kMaxDirectoryEntries &&
+        fits(directory->at + 2, std::size_t{12} * n)) {
+      for (std::size_t i = 0; i < n && claim == 0; ++i) {
+        const std::size_t e = directory->at + 2 + 12 * i;
+        const std::uint32_t count = u32(e + 4);
+        const std::uint64_t bytes = count * type_size(u16(e + 2));
+        if (count < 0x10000000 && bytes > kMaxEntryBytes &&
+            bytes <= tiff_.size()) {
+          claim = bytes;
+        }
+      }
+    }
+    big_endian_ = saved;
+    return claim;
   }
 
   // Counts `bytes` against the bounds, or notes the entry as left out.
@@ -153,8 +260,9 @@ class Walk {
   }
 
   std::span<const std::uint8_t> tiff_;
-  bool big_endian_;
+  bool big_endian_;  // switched while a maker note's directory is read
   std::uint64_t total_ = 0;
+  std::string_view make_;  // IFD0's Make, as the reader picks the maker note
   std::vector<OversizedEntry> found_;
 };
 

@@ -24,7 +24,7 @@ inline constexpr std::uint64_t kMaxEntriesBytes = std::uint64_t{6} << 20;
 struct OversizedEntry {
   std::size_t entry_at;  // offset of its 12 bytes in the file
   std::uint16_t tag;
-  std::uint64_t bytes;   // the data it claims
+  std::uint64_t bytes;   // the data it claims (a maker note: its entry's)
 };
 
 // The entries, in the order the walk meets them, whose data lies inside
@@ -33,8 +33,10 @@ struct OversizedEntry {
 // reader reads: the chain from the first directory, sub-directories (0x014a),
 // Exif, GPS and Interoperability. The thumbnail's data in the second
 // directory (0x0201 with 0x0202, 0x0111 with 0x0117), which the reader
-// copies too, counts as the data of 0x0201 or 0x0111. Entries of maker notes
-// are not walked (their layouts are per maker). Empty for a damaged
+// copies too, counts as the data of 0x0201 or 0x0111. A maker note (0x927c)
+// is found when an entry of its directory, where the reader looks for it by
+// the maker's header or the Make, claims more than kMaxEntryBytes (deeper
+// directories of maker notes are not walked). Empty for a damaged
 // structure: the reader then finds the damage itself.
 // REQUIRES: `tiff` begins with a TIFF header (II*\0 or MM\0*).
 std::vector<OversizedEntry> find_oversized_entries(
