@@ -65,19 +65,19 @@ void on_sigbus(int signal, siginfo_t* info, void* context) {
       const std::uintptr_t begin = slot.begin.load(std::memory_order_acquire);
       const std::uintptr_t end = slot.end.load(std::memory_order_acquire);
       if (begin == 0 || address < begin || address >= end) continue;
-      // Zeros from the faulting page on: the rest of the file is likely cut
-      // off too. Should so large a mapping be refused, one page will do;
-      // the next cut-off page then faults in its turn.
+      // Zeros over the faulting page, writable as writable() may have made
+      // it; and over the rest of the mapping, which is likely cut off too,
+      // read-only, which costs no commit charge however large. Should that
+      // fail, each cut-off page faults in its turn.
       const std::uintptr_t page = address & ~(g_page_size - 1);
-      void* zeros = mmap(reinterpret_cast<void*>(page), end - page,
-                         PROT_READ | PROT_WRITE,
-                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED | MAP_NORESERVE,
-                         -1, 0);
-      if (zeros == MAP_FAILED) {
-        zeros = mmap(reinterpret_cast<void*>(page), g_page_size,
-                     PROT_READ | PROT_WRITE,
-                     MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
+      if (page + g_page_size < end) {
+        mmap(reinterpret_cast<void*>(page + g_page_size),
+             end - page - g_page_size, PROT_READ,
+             MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED | MAP_NORESERVE, -1, 0);
       }
+      void* zeros = mmap(reinterpret_cast<void*>(page), g_page_size,
+                         PROT_READ | PROT_WRITE,
+                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
       if (zeros != MAP_FAILED) {
         slot.shrank.store(true, std::memory_order_relaxed);
         errno = saved_errno;
