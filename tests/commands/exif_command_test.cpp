@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <sstream>
+#include <thread>
 
 #include "exif_fixtures.h"
 #include "temp_dir.h"
@@ -211,6 +215,120 @@ TEST_F(GetExitTest, ReportsGoToStandardErrorAndDoNotChangeTheReply) {
   expect_report_lines(errors);
   EXPECT_EQ(std::count(got.begin(), got.end(), "Manufacturer: Canon"), 1);
   EXPECT_EQ(std::count(got.begin(), got.end(), "Exposure time: 1/60 s"), 1);
+}
+
+// Entries that claim more data than a camera writes are left out before
+// Exiv2 reads them; the rest is listed as before. The files are sparse.
+TEST_F(GetExitTest, EntriesClaimingHugeDataAreLeftOut) {
+  constexpr std::uintmax_t k1GB = std::uintmax_t{1} << 30;
+  constexpr std::uint32_t k64MiB = 64 << 20;
+  auto claiming = [](std::uint16_t tag, std::uint32_t count) {
+    return testing::TiffField{tag, testing::kUndefined, {}, {}, 0x10000, count};
+  };
+  testing::TiffLayout in_ifd0 = testing::camera_layout();
+  in_ifd0.ifd0.push_back(claiming(0xc68c, k64MiB));
+  testing::TiffLayout in_exif = testing::camera_layout();
+  in_exif.exif.push_back(claiming(0x927c, k64MiB));  // a Canon maker note
+  // Canon's maker note is a bare directory; its one entry claims 64 MiB.
+  testing::TiffLayout in_maker_note = testing::camera_layout();
+  in_maker_note.exif.push_back(testing::undefined_field(
+      0x927c, std::string("\x01\0\x99\0\x07\0\0\0\0\x04\0\0\x01\0\0\0\0\0",
+                          18)));
+  testing::TiffLayout thumbnail = testing::camera_layout();
+  thumbnail.ifd1.push_back({0x0201, testing::kLong, {0x10000}, {}, {}, {}});
+  thumbnail.ifd1.push_back({0x0202, testing::kLong, {k64MiB}, {}, {}, {}});
+  testing::TiffLayout many = testing::camera_layout();
+  for (std::uint16_t tag = 0xc600; tag < 0xc600 + 200; ++tag) {
+    many.ifd0.push_back(claiming(tag, 3 << 20));
+  }
+  // The lines, but for the directory pointers, which the added entry moves.
+  auto moved = [](Lines lines) {
+    for (std::string& line : lines) {
+      if (line.rfind("This image has a", 0) == 0) line.erase(line.find(':'));
+    }
+    return lines;
+  };
+  const struct {
+    const char* name;
+    testing::TiffLayout layout;
+    std::uintmax_t size;
+  } kCases[] = {
+      {"64 MiB in the first directory, 1 GB", in_ifd0, k1GB},
+      {"64 MiB in the first directory, 100 GB", in_ifd0, 100 * k1GB},
+      {"a maker note of 64 MiB", in_exif, k1GB},
+      {"a maker note whose entry claims 64 MiB", in_maker_note, k1GB},
+      {"a thumbnail of 64 MiB", thumbnail, k1GB},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = file("huge.tif", testing::build_tiff(c.layout));
+    std::filesystem::resize_file(path, c.size);
+    std::string errors;
+    EXPECT_EQ(moved(lines(path, &errors)), moved(kCameraLines));
+    EXPECT_NE(errors.find("left out"), std::string::npos) << errors;
+    expect_report_lines(errors);
+  }
+  // 200 entries of 3 MiB each: the first is listed, the others left out.
+  const std::string path = file("many.tif", testing::build_tiff(many));
+  std::filesystem::resize_file(path, k1GB);
+  const Lines got = lines(path);
+  EXPECT_EQ(got.size(), kCameraLines.size() + 1);
+}
+
+// Calls get_exit on `path` for three seconds while a writer truncates the
+// file and writes `picture` again, over and over. 0 if every answer was
+// `want` or the error text and some were `want`.
+int race_truncating_writer(const std::string& path, const Bytes& picture,
+                           const Lines& want) {
+  std::atomic<bool> stop{false};
+  std::thread writer([&] {
+    const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    while (!stop.load()) {
+      // A pause now and then, so that some reads see the whole picture.
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      if (ftruncate(fd, 0) != 0 ||
+          pwrite(fd, picture.data(), picture.size(), 0) < 0) {
+        _exit(3);
+      }
+    }
+    close(fd);
+  });
+  int listed = 0, failed = 0, wrong = 0;
+  ::testing::internal::CaptureStderr();  // Exiv2's warnings
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  while (std::chrono::steady_clock::now() < end) {
+    const auto result = get_exit(path);
+    if (result.ok() ? result.value() == want
+                    : result.error() == kExifReadError) {
+      ++(result.ok() ? listed : failed);
+    } else {
+      ++wrong;
+    }
+  }
+  ::testing::internal::GetCapturedStderr();
+  stop.store(true);
+  writer.join();
+  std::fprintf(stderr, "listed %d, failed %d, wrong %d\n", listed, failed,
+               wrong);
+  return wrong != 0 || listed == 0 ? 1 : 0;
+}
+
+// A tethering or sync tool truncates and rewrites the picture while get_exit
+// reads it. Every answer is the picture's lines or the error text, and no
+// signal ends the process. In a child process: the binary's first get_exit
+// call, with no handler installed by anyone before.
+TEST_F(GetExitTest, AFileRewrittenWhileItIsReadGivesNoSignal) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // A large Exif segment (about 60 KB) leaves the writer more pages to cut;
+  // the data is in the thumbnail's directory, which is read but not listed.
+  testing::TiffLayout l = testing::camera_layout();
+  l.ifd1.push_back(testing::undefined_field(0x9998, std::string(60000, 'x')));
+  const Bytes picture = testing::exif_jpeg(testing::build_tiff(l));
+  const std::string path = file("tethered.jpg", picture);
+  const Lines want = lines(path);
+  ASSERT_EQ(want, kCameraLines);
+  EXPECT_EXIT(_exit(race_truncating_writer(path, picture, want)),
+              ::testing::ExitedWithCode(0), "wrong 0");
 }
 
 TEST_F(GetExitTest, TruncatedTiffFails) {

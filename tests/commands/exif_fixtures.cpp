@@ -66,6 +66,7 @@ class TiffWriter {
 
  private:
   static std::uint32_t count(const TiffField& f) {
+    if (f.claimed_count) return *f.claimed_count;
     switch (f.type) {
       case kAscii:
         return static_cast<std::uint32_t>(f.bytes.size() + 1);

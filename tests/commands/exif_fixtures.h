@@ -22,13 +22,15 @@ enum TiffType : std::uint16_t {
 
 // One directory entry. BYTE, ASCII and UNDEFINED take `bytes` (ASCII gets
 // its NUL added); SHORT and LONG take `numbers`; RATIONAL takes numerator,
-// denominator pairs. `bad_offset` writes that offset instead of the data.
+// denominator pairs. `bad_offset` writes that offset instead of the data,
+// `claimed_count` that count instead of the data's.
 struct TiffField {
   std::uint16_t tag;
   std::uint16_t type;
   std::vector<std::uint32_t> numbers;
   std::string bytes;
   std::optional<std::uint32_t> bad_offset;
+  std::optional<std::uint32_t> claimed_count;
 };
 
 TiffField ascii_field(std::uint16_t tag, std::string text);

@@ -2,14 +2,8 @@
 // Exiv2 parses, from memory, and gives the readable values.
 #include "commands/exif_command.h"
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
-#include <limits>
 #include <mutex>
 #include <span>
 #include <string_view>
@@ -22,7 +16,8 @@
 
 #include "commands/exif_file_kind.h"
 #include "commands/exif_tag_names.h"
-#include "base/posix_holders.h"
+#include "commands/file_mapping.h"
+#include "commands/oversized_entries.h"
 #include "base/utf8.h"
 
 // Image::AutoPtr is used below too.
@@ -55,45 +50,29 @@ void set_up_exiv2_once() {
   });
 }
 
-// A read-only mapping of one whole regular file. Only the pages the reader
-// touches are read, so a sparse or huge file costs no more than its header.
-class FileMapping {
- public:
-  // Empty unless `path` names a regular file that could be mapped.
-  explicit FileMapping(const std::string& path) {
-    if (path.empty() || path.find('\0') != std::string::npos) return;
-    // O_NONBLOCK: opening a FIFO must not wait for a writer; O_NOCTTY: a
-    // terminal must not become ours.
-    const UniqueFd fd(
-        open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (!fd.valid()) return;
-    struct stat st;
-    // Devices, FIFOs and sockets have no size to map (/dev/zero never ends).
-    if (fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
-        static_cast<std::uint64_t>(st.st_size) <=
-            static_cast<std::uint64_t>(std::numeric_limits<long>::max())) {
-      const auto size = static_cast<std::size_t>(st.st_size);
-      void* data = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd.get(), 0);
-      if (data != MAP_FAILED) {
-        data_ = static_cast<const std::uint8_t*>(data);
-        size_ = size;
-      }
-    }
-    // The holder closes the descriptor; the mapping keeps the file.
-  }
-  ~FileMapping() {
-    if (data_ != nullptr) munmap(const_cast<std::uint8_t*>(data_), size_);
-  }
-  FileMapping(const FileMapping&) = delete;
-  FileMapping& operator=(const FileMapping&) = delete;
+// Our own reports, labelled and written as Exiv2's are.
+void write_left_out(const OversizedEntry& entry) {
+  char text[160];
+  std::snprintf(text, sizeof text,
+                "Entry 0x%04x at offset %zu: %llu bytes claimed, more than "
+                "a camera writes; left out.",
+                entry.tag, entry.entry_at,
+                static_cast<unsigned long long>(entry.bytes));
+  write_exiv2_message(Exiv2::LogMsg::warn, text);
+}
 
-  bool ok() const { return data_ != nullptr; }
-  std::span<const std::uint8_t> bytes() const { return {data_, size_}; }
-
- private:
-  const std::uint8_t* data_ = nullptr;
-  std::size_t size_ = 0;
-};
+// Entries whose data no camera writes are skipped before Exiv2 copies them.
+// False if one of them could not be marked.
+bool leave_out_oversized_entries(FileMapping& file, std::size_t length) {
+  for (const OversizedEntry& entry :
+       find_oversized_entries(file.bytes().first(length))) {
+    write_left_out(entry);
+    std::uint8_t* bytes = file.writable(entry.entry_at, 12);
+    if (bytes == nullptr) return false;
+    mark_entry_skipped(bytes);
+  }
+  return true;
+}
 
 bool directory_of(const std::string& group, ExifDirectory* directory) {
   if (group == "Image") {
@@ -113,10 +92,14 @@ bool directory_of(const std::string& group, ExifDirectory* directory) {
 Result<std::vector<std::string>> get_exit(std::string file_path) {
   using Lines = Result<std::vector<std::string>>;
   set_up_exiv2_once();
-  const FileMapping file(file_path);
+  FileMapping file(file_path);
   if (!file.ok()) return Lines::failure(kExifReadError);
   const std::size_t length = exif_reader_length(file.bytes());
   if (length == 0) return Lines::failure(kExifReadError);
+  // A JPEG's Exif segment holds 64 KB at most; a TIFF structure is the file.
+  if (file.bytes()[0] != 0xFF && !leave_out_oversized_entries(file, length)) {
+    return Lines::failure(kExifReadError);
+  }
   try {
     auto image = Exiv2::ImageFactory::open(file.bytes().data(),
                                            static_cast<long>(length));
@@ -134,6 +117,9 @@ Result<std::vector<std::string>> get_exit(std::string file_path) {
       append_valid_utf8(line, datum.print(&exif));
       lines.push_back(std::move(line));
     }
+    // A writer cut the file short or wrote it while it was read: what was
+    // read past its new end was zeros, not the file.
+    if (file.changed()) return Lines::failure(kExifReadError);
     return lines;
   } catch (...) {
     // Exiv2::AnyError and anything else: the cause is not reported.
