@@ -73,6 +73,17 @@ def take(app, out_dir, shots):
         saved = {}
 
         def save(step):
+            s.settled(quiet=1.5, timeout=180)
+            # The window made 1 px narrower and back: WebKit paints all of it
+            # afresh, so the pixels no longer depend on which parts the steps
+            # before happened to repaint (a preview row then differed by one
+            # colour level from run to run of one build).
+            w, h = s.size
+            s.xdo("windowsize", "--sync", s.window, w - 1, h)
+            time.sleep(0.5)
+            s.xdo("windowsize", "--sync", s.window, w, h)
+            time.sleep(0.5)
+            s.update_origin()
             shot = s.settled(quiet=1.5, timeout=180)
             path = os.path.join(out_dir, f"{shots}-{step}.png")
             w, h = shot.width, shot.height
