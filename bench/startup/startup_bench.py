@@ -217,30 +217,17 @@ def timed_pick(s, xprobe, button_xy, folder, attempts=3):
     """Picks folder in the chooser as Session.pick_folder does, but x_probe
     sends the Return and watches for the list's first row marked current, so
     start and end come from one clock with no poll in between. Seconds."""
-    before = s.windows()
-    s.click(*button_xy)
-    dialog = wait_for("the folder dialog", lambda: next(iter(s.windows() - before), None), timeout=30)
-    s._dialog_settled(dialog)
-    for attempt in range(attempts):
-        s.focus(dialog)
-        shown = s.grab(dialog)
-        s.xdo("key", "--clearmodifiers", "ctrl+l")
-        if attempt == 0:
-            wait_for("the location entry", lambda: s.grab(dialog).differs(shown, (0, 0, shown.width, shown.height)),
-                     timeout=10)
-        s.xdo("key", "--clearmodifiers", "ctrl+a")
-        s.xdo("type", "--delay", "8", folder)
-        s._dialog_settled(dialog)
-        s.xdo("key", "Delete")  # drops an inline completion, if any
+    def submit(dialog):
         args = [dialog, "Return", s.window, *FIRST_ROW, *CURRENT_ROW, 1000, 180]
         r = subprocess.run([xprobe, "key-colour", *map(str, args)],
                            env=s.env(), capture_output=True, text=True, timeout=200)
         if r.returncode == 0:
             sent, drawn = map(float, r.stdout.split())
             return drawn - sent
-        if r.returncode != 3 or attempt == attempts - 1:
+        if r.returncode != 3:  # 3: the dialog stayed open
             raise TestFailure(f"x_probe key-colour failed ({r.returncode}) opening {folder}")
-        print(f"the folder dialog is still open after Return; typing {folder} again", file=sys.stderr)
+        return None
+    return s.pick_folder(button_xy, folder, attempts, submit=submit)
 
 
 def list_cleared(s):

@@ -288,10 +288,13 @@ class Session:
             return img if time.monotonic() - last[1] >= quiet else None
         return wait_for("the folder dialog to stop changing", still, timeout=timeout)
 
-    def pick_folder(self, button_xy, folder, attempts=3):
+    def pick_folder(self, button_xy, folder, attempts=3, submit=None):
         """Clicks a "选择目录" button and picks folder in the real GTK chooser:
         ctrl+l, the path, Return. Each step waits for the dialog to redraw;
-        a path that did not take (a key lost on a busy machine) is typed again."""
+        a path that did not take (a key lost on a busy machine) is typed again.
+        submit(dialog) sends the Return and gives a result, or None while the
+        dialog stays open; by default it waits for the dialog to close.
+        Returns submit's result."""
         before = self.windows()
         self.click(*button_xy)
         dialog = wait_for("the folder dialog", lambda: next(iter(self.windows() - before), None), timeout=30)
@@ -311,14 +314,20 @@ class Session:
             # The entry completes inline (a lone subfolder gets appended,
             # selected); Delete drops that suggestion and does nothing otherwise.
             self.xdo("key", "Delete")
-            self.xdo("key", "Return")
-            try:
-                wait_for("the folder dialog to close", lambda: dialog not in self.windows(), timeout=10)
-                return
-            except TestFailure:
-                if attempt == attempts - 1:
-                    raise
-                print(f"the folder dialog is still open after Return; typing {folder} again", file=sys.stderr)
+            result = (submit or self._return_closes)(dialog)
+            if result is not None:
+                return result
+            if attempt == attempts - 1:
+                raise TestFailure(f"the folder dialog is still open after Return with {folder}")
+            print(f"the folder dialog is still open after Return; typing {folder} again", file=sys.stderr)
+
+    def _return_closes(self, dialog):
+        self.xdo("key", "Return")
+        try:
+            wait_for("the folder dialog to close", lambda: dialog not in self.windows(), timeout=10)
+            return True
+        except TestFailure:
+            return None
 
     # --- the folder dialog, step by step, as a user drives it ----------------
     def open_folder_dialog(self, button_xy):
