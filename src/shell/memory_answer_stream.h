@@ -7,8 +7,14 @@
 // travelled through a shared-memory mapping made and torn down for it; the
 // web process's message queue was busy for tens of milliseconds and the
 // window drew no frame until the burst was over. This stream hands out at
-// most kMemoryAnswerChunk bytes per read, and finishes each read below the
-// redraw priority.
+// most kMemoryAnswerChunk bytes per read for an answer's first
+// kMemoryAnswerSmallReads bytes, and finishes each read below the redraw
+// priority.
+//
+// Past that, each read is as large as WebKit asks (8 KiB): the web process
+// spends time on each read that grows with the number of reads before it, so
+// a picture of N reads costs it N^2 (57 MB in 3584-byte reads 1.2 s with the
+// page frozen, in 8 KiB reads 0.5 s).
 #pragma once
 
 #include <gio/gio.h>
@@ -17,6 +23,8 @@ namespace tc::shell {
 
 // Leaves room in a 4 KiB message for the message's own fields.
 inline constexpr gsize kMemoryAnswerChunk = 3584;
+// Holds a camera's picture (a 24-megapixel JPEG is about 10 MB).
+inline constexpr gsize kMemoryAnswerSmallReads = gsize(16) << 20;
 
 // Returns a new stream (caller owns it) over `bytes`; takes its own
 // reference to `bytes`.

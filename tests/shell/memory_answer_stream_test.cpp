@@ -57,6 +57,32 @@ TEST(MemoryAnswerStream, HandsOutEveryByteInReadsThatFitASmallMessage) {
   }
 }
 
+// Past the small reads a large picture goes out in reads as large as asked:
+// the web process's cost grows with the square of the number of reads.
+TEST(MemoryAnswerStream, HandsOutTheRestOfALargeAnswerInReadsAsLargeAsAsked) {
+  std::string want(kMemoryAnswerSmallReads + 2 * 8192 + 5, '\0');
+  for (gsize i = 0; i < want.size(); ++i) want[i] = char(i % 251);
+  BytesPtr bytes(g_bytes_new(want.data(), want.size()));
+  auto stream = ObjectRef<GInputStream>::adopt(new_memory_answer_stream(bytes.get()));
+  Reader reader{stream.get()};
+  reader.next();
+  while (!reader.done) g_main_context_iteration(nullptr, TRUE);
+  EXPECT_EQ(reader.out, want);
+  gsize at = 0;
+  std::vector<gssize> large;
+  for (gssize n : reader.reads) {
+    if (at < kMemoryAnswerSmallReads) {
+      EXPECT_LE(gsize(n), kMemoryAnswerChunk);
+      EXPECT_LE(at + gsize(n), kMemoryAnswerSmallReads);  // the small reads end at the span
+    } else {
+      large.push_back(n);
+    }
+    at += gsize(n);
+  }
+  const std::vector<gssize> expected{8192, 8192, 5, 0};
+  EXPECT_EQ(large, expected);
+}
+
 // WebKit asks at G_PRIORITY_HIGH_IDLE, above the redraw: a redraw that falls
 // due during a long answer must run before the next chunk, not after the last.
 TEST(MemoryAnswerStream, LetsADueRedrawRunBeforeTheNextChunk) {
