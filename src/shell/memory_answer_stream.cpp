@@ -31,9 +31,7 @@ gssize answer_read(GInputStream* stream, void* buffer, gsize count, GCancellable
   auto* self = self_of(stream);
   gsize size = 0;
   const auto* data = static_cast<const char*>(g_bytes_get_data(self->bytes, &size));
-  using tc::shell::kMemoryAnswerChunk, tc::shell::kMemoryAnswerSmallReads;
-  if (self->at < kMemoryAnswerSmallReads)
-    count = std::min({count, kMemoryAnswerChunk, kMemoryAnswerSmallReads - self->at});
+  if (size <= tc::shell::kMemoryAnswerSmallReads) count = std::min(count, tc::shell::kMemoryAnswerChunk);
   gsize n = std::min(count, size - self->at);
   if (n) std::memcpy(buffer, data + self->at, n);
   self->at += n;

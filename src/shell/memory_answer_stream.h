@@ -6,15 +6,14 @@
 // messages, each over the 4 KiB that fit a message in itself, so each one
 // travelled through a shared-memory mapping made and torn down for it; the
 // web process's message queue was busy for tens of milliseconds and the
-// window drew no frame until the burst was over. This stream hands out at
-// most kMemoryAnswerChunk bytes per read for an answer's first
-// kMemoryAnswerSmallReads bytes, and finishes each read below the redraw
-// priority.
+// window drew no frame until the burst was over. This stream hands out an
+// answer of up to kMemoryAnswerSmallReads bytes in reads of at most
+// kMemoryAnswerChunk bytes, and finishes each read below the redraw priority.
 //
-// Past that, each read is as large as WebKit asks (8 KiB): the web process
-// spends time on each read that grows with the number of reads before it, so
-// a picture of N reads costs it N^2 (57 MB in 3584-byte reads 1.2 s with the
-// page frozen, in 8 KiB reads 0.5 s).
+// A larger answer goes out in reads as large as WebKit asks (8 KiB): the web
+// process spends time on each read that grows with the number of reads
+// before it, so a picture of N reads costs it N^2 (a 57 MB JPEG in 3584-byte
+// reads 1.2 s with the page frozen, in 8 KiB reads 0.5 s).
 #pragma once
 
 #include <gio/gio.h>

@@ -57,30 +57,23 @@ TEST(MemoryAnswerStream, HandsOutEveryByteInReadsThatFitASmallMessage) {
   }
 }
 
-// Past the small reads a large picture goes out in reads as large as asked:
+// A larger answer goes out in reads as large as asked, from its first byte:
 // the web process's cost grows with the square of the number of reads.
-TEST(MemoryAnswerStream, HandsOutTheRestOfALargeAnswerInReadsAsLargeAsAsked) {
-  std::string want(kMemoryAnswerSmallReads + 2 * 8192 + 5, '\0');
-  for (gsize i = 0; i < want.size(); ++i) want[i] = char(i % 251);
-  BytesPtr bytes(g_bytes_new(want.data(), want.size()));
-  auto stream = ObjectRef<GInputStream>::adopt(new_memory_answer_stream(bytes.get()));
-  Reader reader{stream.get()};
-  reader.next();
-  while (!reader.done) g_main_context_iteration(nullptr, TRUE);
-  EXPECT_EQ(reader.out, want);
-  gsize at = 0;
-  std::vector<gssize> large;
-  for (gssize n : reader.reads) {
-    if (at < kMemoryAnswerSmallReads) {
-      EXPECT_LE(gsize(n), kMemoryAnswerChunk);
-      EXPECT_LE(at + gsize(n), kMemoryAnswerSmallReads);  // the small reads end at the span
-    } else {
-      large.push_back(n);
-    }
-    at += gsize(n);
+TEST(MemoryAnswerStream, HandsOutALargeAnswerInReadsAsLargeAsAsked) {
+  for (gsize size : {kMemoryAnswerSmallReads, kMemoryAnswerSmallReads + 1}) {
+    SCOPED_TRACE(size);
+    std::string want(size, '\0');
+    for (gsize i = 0; i < size; ++i) want[i] = char(i % 251);
+    BytesPtr bytes(g_bytes_new(want.data(), want.size()));
+    auto stream = ObjectRef<GInputStream>::adopt(new_memory_answer_stream(bytes.get()));
+    Reader reader{stream.get()};
+    reader.next();
+    while (!reader.done) g_main_context_iteration(nullptr, TRUE);
+    EXPECT_EQ(reader.out, want);
+    const gsize read = size > kMemoryAnswerSmallReads ? sizeof reader.buffer : kMemoryAnswerChunk;
+    EXPECT_EQ(reader.reads.size(), (size + read - 1) / read + 1);
+    EXPECT_EQ(gsize(reader.reads.front()), read);
   }
-  const std::vector<gssize> expected{8192, 8192, 5, 0};
-  EXPECT_EQ(large, expected);
 }
 
 // WebKit asks at G_PRIORITY_HIGH_IDLE, above the redraw: a redraw that falls
