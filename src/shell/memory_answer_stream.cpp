@@ -31,7 +31,8 @@ gssize answer_read(GInputStream* stream, void* buffer, gsize count, GCancellable
   auto* self = self_of(stream);
   gsize size = 0;
   const auto* data = static_cast<const char*>(g_bytes_get_data(self->bytes, &size));
-  gsize n = std::min({count, size - self->at, tc::shell::kMemoryAnswerChunk});
+  if (size <= tc::shell::kMemoryAnswerSmallReads) count = std::min(count, tc::shell::kMemoryAnswerChunk);
+  gsize n = std::min(count, size - self->at);
   if (n) std::memcpy(buffer, data + self->at, n);
   self->at += n;
   return gssize(n);

@@ -57,6 +57,25 @@ TEST(MemoryAnswerStream, HandsOutEveryByteInReadsThatFitASmallMessage) {
   }
 }
 
+// A larger answer goes out in reads as large as asked, from its first byte:
+// the web process's cost grows with the square of the number of reads.
+TEST(MemoryAnswerStream, HandsOutALargeAnswerInReadsAsLargeAsAsked) {
+  for (gsize size : {kMemoryAnswerSmallReads, kMemoryAnswerSmallReads + 1}) {
+    SCOPED_TRACE(size);
+    std::string want(size, '\0');
+    for (gsize i = 0; i < size; ++i) want[i] = char(i % 251);
+    BytesPtr bytes(g_bytes_new(want.data(), want.size()));
+    auto stream = ObjectRef<GInputStream>::adopt(new_memory_answer_stream(bytes.get()));
+    Reader reader{stream.get()};
+    reader.next();
+    while (!reader.done) g_main_context_iteration(nullptr, TRUE);
+    EXPECT_EQ(reader.out, want);
+    const gsize read = size > kMemoryAnswerSmallReads ? sizeof reader.buffer : kMemoryAnswerChunk;
+    EXPECT_EQ(reader.reads.size(), (size + read - 1) / read + 1);
+    EXPECT_EQ(gsize(reader.reads.front()), read);
+  }
+}
+
 // WebKit asks at G_PRIORITY_HIGH_IDLE, above the redraw: a redraw that falls
 // due during a long answer must run before the next chunk, not after the last.
 TEST(MemoryAnswerStream, LetsADueRedrawRunBeforeTheNextChunk) {

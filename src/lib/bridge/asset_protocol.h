@@ -25,7 +25,9 @@ inline constexpr std::string_view kNoSniff = "nosniff";
 // The most bytes one answer sends. WebKit decodes JPEG and PNG pictures of
 // up to 2^29 - 1 pixels, but its web process takes time that grows with the
 // square of the answer's size to take one in, with the page frozen meanwhile
-// (measured here: 60 MB 1.8 s, 300 MB 31 s, 1 GB not shown after 400 s). At
+// (measured here in 3.5 KiB reads: 60 MB 1.8 s, 300 MB 31 s, 1 GB not shown
+// after 400 s; the memory answer stream's 8 KiB reads above 16 MiB cut a
+// 57 MB picture's 1.2 s to 0.5 s). At
 // this size a 100-megapixel camera JPEG still fits; a larger file would only
 // fill memory and freeze the window, so it is refused at once.
 inline constexpr std::uint64_t kAssetAnswerLimit = std::uint64_t(64) << 20;
