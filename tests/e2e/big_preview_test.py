@@ -13,8 +13,8 @@ import subprocess
 import sys
 import time
 
-from culling_test import PREVIEW, read_list
-from e2e_lib import TestFailure, run_scenario, shown_colour, solid_picture, wait_for, wait_for_page
+from culling_test import wait_for_screen
+from e2e_lib import TestFailure, run_scenario, solid_picture, wait_for, wait_for_page
 
 COLOURS = [(200, 20, 20), (20, 20, 150), (0, 110, 110)]
 NAMES = ["IMG_0001", "IMG_0002", "IMG_0003"]
@@ -65,20 +65,7 @@ def scenario(s):
         peak[0] = max(peak[0], web_process_rss(s.app.pid))
 
     def screen(what, rows, index, colour):
-        last = {}
-
-        def check():
-            sample()
-            shot = s.screenshot()
-            listed = read_list(shot)
-            shown = shown_colour(shot, PREVIEW, COLOURS)
-            last.update(rows=len(listed), current=[i for i, r in enumerate(listed) if r[2]], colour=shown)
-            return len(listed) == rows and last["current"] == [index] and shown == colour
-        try:
-            wait_for(what, check, timeout=20)
-        except TestFailure as e:
-            raise TestFailure(f"{e}: {last.get('rows')} rows, current {last.get('current')}, preview {last.get('colour')}")
-        s.screenshot(what.replace(" ", "-"))
+        wait_for_screen(s, what, rows, index, lambda shown: shown == colour, COLOURS, each=sample)
 
     screen("the big file current", 3, 0, None)
     # Long enough for the file to have grown the web process by gigabytes if

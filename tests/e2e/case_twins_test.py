@@ -12,7 +12,7 @@ import os
 import sys
 import time
 
-from culling_test import PREVIEW, read_list
+from culling_test import PREVIEW, wait_for_screen
 from e2e_lib import TestFailure, run_scenario, shown_colour, solid_picture, wait_for, wait_for_page
 
 RED, BLUE, GREEN = (200, 20, 20), (20, 20, 150), (0, 150, 0)
@@ -33,20 +33,8 @@ def scenario(s):
     s.pick_folder(image_button, img)
     s.pick_folder(raw_button, raw)
 
-    def screen(what, rows, index, want):
-        last = {}
-
-        def check():
-            shot = s.screenshot()
-            listed = read_list(shot)
-            colour = shown_colour(shot, PREVIEW, COLOURS)
-            last.update(rows=len(listed), current=[i for i, r in enumerate(listed) if r[2]], colour=colour)
-            return len(listed) == rows and last["current"] == [index] and colour == want
-        try:
-            wait_for(what, check, timeout=20)
-        except TestFailure as e:
-            raise TestFailure(f"{e}: {last}")
-        s.screenshot(what.replace(" ", "-"))
+    def screen(what, rows, index, colour):
+        wait_for_screen(s, what, rows, index, lambda shown: shown == colour, COLOURS)
 
     def in_del():
         d = os.path.join(img, ".del")

@@ -12,7 +12,7 @@ import os
 import subprocess
 import sys
 
-from e2e_lib import TestFailure, run_scenario, wait_for
+from e2e_lib import TestFailure, run_scenario, shown_colour, wait_for
 
 PRIMARY = (64, 158, 255)   # the library's primary button colour
 SUCCESS = (103, 194, 58)
@@ -109,6 +109,29 @@ def read_list(img):
             jpg = "after the RAW tag"  # the image tag must come first
         out.append((top, bottom, current, jpg, raw))
     return out
+
+
+def wait_for_screen(s, what, rows, index, want, colours, each=None):
+    """Waits for `rows` rows with row `index` the one current and a preview
+    (one of colours, or None) for which want(colour) holds; saves a
+    screenshot named after what and returns the colour. each() runs before
+    every look."""
+    last = {}
+
+    def check():
+        if each:
+            each()
+        shot = s.screenshot()
+        listed = read_list(shot)
+        colour = shown_colour(shot, PREVIEW, colours)
+        last.update(rows=len(listed), current=[i for i, r in enumerate(listed) if r[2]], colour=colour)
+        return (colour,) if len(listed) == rows and last["current"] == [index] and want(colour) else None
+    try:
+        colour = wait_for(what, check, timeout=20)[0]
+    except TestFailure as e:
+        raise TestFailure(f"{e}: {last.get('rows')} rows, current {last.get('current')}, preview {last.get('colour')}")
+    s.screenshot(what.replace(" ", "-"))
+    return colour
 
 
 def every_file(img, raw):

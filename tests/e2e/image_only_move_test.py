@@ -10,8 +10,8 @@ usage: image_only_move_test.py <application> <screenshot folder>
 import os
 import sys
 
-from culling_test import PREVIEW, read_list
-from e2e_lib import TestFailure, run_scenario, shown_colour, solid_picture, wait_for, wait_for_page
+from culling_test import wait_for_screen
+from e2e_lib import TestFailure, run_scenario, solid_picture, wait_for, wait_for_page
 
 COLOURS = [(200, 20, 20), (20, 20, 150), (150, 0, 150), (110, 60, 0), (0, 110, 110), (240, 120, 180)]
 IMAGES = [f"DSC_{i:04d}" for i in range(1, 7)]
@@ -49,24 +49,7 @@ def scenario(s):
     s.pick_folder(raw_button, raw)
 
     def screen(what, rows, index, want):
-        """Waits for `rows` rows with row `index` current and a preview for
-        which want(colour) holds; returns the colour shown."""
-        last = {}
-
-        def check():
-            shot = s.screenshot()
-            listed = read_list(shot)
-            colour = shown_colour(shot, PREVIEW, COLOURS)
-            last.update(rows=len(listed), current=[i for i, r in enumerate(listed) if r[2]], colour=colour)
-            ok = len(listed) == rows and last["current"] == [index] and want(colour)
-            return (colour,) if ok else None
-        try:
-            colour = wait_for(what, check, timeout=20)[0]
-        except TestFailure as e:
-            raise TestFailure(f"{e}: {last.get('rows')} rows, current {last.get('current')}, "
-                              f"preview {colour_of.get(last.get('colour'))}")
-        s.screenshot(what.replace(" ", "-"))
-        return colour
+        return wait_for_screen(s, what, rows, index, want, COLOURS)
 
     shots = len(IMAGES) + len(RAW_ONLY)
     colour = screen("folders chosen", shots, 0, lambda c: c is not None)
